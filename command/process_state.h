@@ -1,0 +1,25 @@
+#pragma once
+// Process-wide state of the running program.
+
+#include <cstdint>
+
+namespace tarnel {
+
+constexpr int path_value_size = 100;    // 99 characters and a NUL
+constexpr int comspec_value_size = 43;  // 42 characters and a NUL
+constexpr int disk_transfer_size = 128;
+
+struct ProcessState {
+    uint8_t dos_major = 0;  // 0 means DOS 1
+    uint8_t exit_requested = 0;
+    volatile uint8_t interrupt_flag = 0;  // 0, or 'C', 'E', 'X', 'Z'
+    char path_value[path_value_size] = "";
+    char comspec_value[comspec_value_size] = "\\command.com";
+    uint8_t disk_transfer_buffer[disk_transfer_size] = {};
+};
+
+extern ProcessState process;
+
+void reset_process_state();
+
+}  // namespace tarnel

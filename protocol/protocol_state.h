@@ -1,0 +1,23 @@
+#pragma once
+// The small record the packet layer shares with the transfer state machines and the server.
+
+#include <cstdint>
+
+namespace tarnel {
+
+struct ProtocolState {
+    volatile uint8_t transfer_state = 0;  // R, S, F, D, Z, B, C or A; 0 between commands
+    uint16_t sequence_number = 0;
+    uint8_t packet_tries = 0;
+    uint8_t previous_tries = 0;
+    uint8_t last_sent_type = 0;
+    uint8_t saved_block_check = 0;
+    uint8_t init_received = 0;
+    uint8_t nonascii_warned = 0;
+};
+
+extern ProtocolState protocol_state;
+
+void reset_protocol_state();
+
+}  // namespace tarnel
