@@ -1,0 +1,59 @@
+#pragma once
+// The stack of command sources read before the keyboard: command files (TAKE and the start-up
+// file), the program's command line and macro bodies. While it is not empty, the parser takes
+// its characters from the source on top.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/fcb.h"
+
+namespace tarnel {
+
+constexpr uint8_t take_stack_depth = 5;
+constexpr size_t take_buffer_size = 128;
+constexpr size_t path_name_size = 100;  // a name built by find_on_path, with its NUL
+
+// The kind byte of a frame; any other value is a file read through a file control block, and is
+// that block's drive byte.
+constexpr uint8_t frame_kind_handle = 0xFE;
+constexpr uint8_t frame_kind_memory = 0xFF;
+
+struct TakeFrame {
+    uint8_t kind = 0;
+    dos::Fcb fcb = {};        // DOS 1 files only
+    dos::Handle handle = 0;   // DOS 2 files only
+    uint8_t buffer[take_buffer_size] = {};
+    const uint8_t* next = nullptr;  // into buffer, or into a macro body read in place
+    uint8_t left_in_buffer = 0;
+    uint32_t left_in_source = 0;  // 0: the source has ended
+};
+
+struct TakeStack {
+    TakeFrame frames[take_stack_depth];
+    uint8_t level = 0;  // frames in use; 0 means the keyboard is the command source
+};
+
+extern TakeStack take_stack;
+
+bool take_stack_empty();
+bool take_stack_full();
+
+// The parser's character source while the stack is not empty. Never fails: the end of a source
+// (or a Control-Z in it) closes and removes it and gives a carriage return.
+uint8_t next_source_character();
+
+// Start-up: the command tail first, then MSTARNEL.INI on top of it.
+void push_command_line();
+void open_startup_file();
+
+// Pushes an in-memory source read in place (a macro body). False when the stack is full.
+bool push_text_source(const uint8_t* text, uint8_t length);
+
+// The name under which DOS finds name (as given, or in a PATH directory). DOS 2 only.
+bool find_on_path(const char* name, char (&found)[path_name_size]);
+
+void reset_take_stack();
+
+}  // namespace tarnel
