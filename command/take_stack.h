@@ -22,8 +22,8 @@ constexpr uint8_t frame_kind_memory = 0xFF;
 
 struct TakeFrame {
     uint8_t kind = 0;
-    dos::Fcb fcb = {};        // DOS 1 files only
-    dos::Handle handle = 0;   // DOS 2 files only
+    dos::Fcb fcb = {};       // DOS 1 files only
+    dos::Handle handle = 0;  // DOS 2 files only
     uint8_t buffer[take_buffer_size] = {};
     const uint8_t* next = nullptr;  // into buffer, or into a macro body read in place
     uint8_t left_in_buffer = 0;
@@ -55,5 +55,17 @@ bool push_text_source(const uint8_t* text, uint8_t length);
 bool find_on_path(const char* name, char (&found)[path_name_size]);
 
 void reset_take_stack();
+
+// For the code that opens sources (TAKE, start-up, DO): the frame a push would use (nullptr
+// when all five are in use), the push itself, and the first or next fill of a file frame.
+TakeFrame* next_free_frame();
+void push_frame();
+void fill_take_buffer(TakeFrame& frame);
+
+// Opens a command file into the next free frame and pushes it (showing a new line when
+// take_echo is on). By handle: the name is looked for along the PATH. By file control block:
+// the frame's fcb has been filled by the caller. False when the file cannot be opened.
+bool push_handle_file(const char* name);
+bool push_fcb_file(TakeFrame& frame);
 
 }  // namespace tarnel
