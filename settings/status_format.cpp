@@ -1,0 +1,283 @@
+#include <cstdint>
+#include <cstring>
+
+#include "settings/set_tables.h"
+#include "settings/settings.h"
+#include "settings/status.h"
+#include "system/system_layer.h"
+#include "terminal/session_log.h"
+
+namespace tarnel {
+
+namespace {
+
+enum class Rule {
+    on_off,
+    alternative,
+    number,
+    character,
+    keyword,
+    drive,
+    handshake,
+    baud,
+    eight_bit
+};
+
+struct StatusItem {
+    Rule rule;
+    const char* label;   // for an alternative: the text shown when the field is 0
+    const char* second;  // for an alternative: the text shown otherwise
+    const KeywordTable* table;
+    uint16_t (*field)();
+};
+
+uint16_t heath19() {
+    return settings.heath19;
+}
+uint16_t local_echo() {
+    return current_port().local_echo;
+}
+uint16_t baud() {
+    return current_port().baud;
+}
+uint16_t parity() {
+    return current_port().parity;
+}
+uint16_t escape_char() {
+    return settings.escape_char;
+}
+uint16_t logging() {
+    return session_log_open() ? 1 : 0;
+}
+uint16_t flow_control() {
+    return current_port().flow_control;
+}
+// Bit 8 tells a handshake in force from none, whatever its character.
+uint16_t handshake() {
+    const PortSettings& port = current_port();
+    return port.handshake ? static_cast<uint16_t>(0x100 | port.handshake_char) : 0;
+}
+uint16_t destination() {
+    return settings.destination;
+}
+uint16_t default_drive() {
+    return settings.default_drive;
+}
+uint16_t warning() {
+    return settings.warning;
+}
+uint16_t bell() {
+    return settings.bell;
+}
+uint16_t discard_incomplete() {
+    return settings.discard_incomplete;
+}
+uint16_t eof_ctrl_z() {
+    return settings.eof_ctrl_z;
+}
+uint16_t send_prefix() {
+    return settings.send_prefix;
+}
+uint16_t receive_prefix() {
+    return settings.receive_prefix;
+}
+uint16_t receive_start() {
+    return settings.receive_start;
+}
+uint16_t send_start() {
+    return settings.send_start;
+}
+uint16_t receive_timeout() {
+    return settings.receive_timeout;
+}
+uint16_t send_timeout() {
+    return settings.send_timeout;
+}
+uint16_t receive_packet_length() {
+    return settings.receive_packet_length;
+}
+uint16_t send_packet_length() {
+    return settings.send_packet_length;
+}
+uint16_t send_padding() {
+    return settings.send_padding;
+}
+uint16_t receive_padding() {
+    return settings.receive_padding;
+}
+uint16_t timer() {
+    return settings.timer;
+}
+uint16_t eight_bit_prefix() {
+    return settings.eight_bit_prefix;
+}
+uint16_t send_eol() {
+    return settings.send_eol;
+}
+uint16_t block_check() {
+    return settings.block_check;
+}
+uint16_t port_select() {
+    return settings.port_select;
+}
+uint16_t debug() {
+    return settings.debug;
+}
+
+constexpr StatusItem status_items[status_item_count] = {
+    {Rule::on_off, "HEATH-19 emulation ", nullptr, nullptr, heath19},
+    {Rule::on_off, "Local echo ", nullptr, nullptr, local_echo},
+    {Rule::baud, "Baud rate is ", nullptr, nullptr, baud},
+    {Rule::keyword, "Parity ", nullptr, &parity_table, parity},
+    {Rule::character, "Escape character: ", nullptr, nullptr, escape_char},
+    {Rule::on_off, "Session logging ", nullptr, nullptr, logging},
+    {Rule::alternative, "No flow control used", "Flow control: XON/XOFF ", nullptr, flow_control},
+    {Rule::handshake, "Handshake used: ", nullptr, nullptr, handshake},
+    {Rule::keyword, "File destination: ", nullptr, &destination_table, destination},
+    {Rule::drive, "Default disk: ", nullptr, nullptr, default_drive},
+    {Rule::on_off, "Warning ", nullptr, nullptr, warning},
+    {Rule::alternative, "No bell after transfer", "Ring bell after transfer", nullptr, bell},
+    {Rule::alternative, "Keep incomplete file", "Discard incomplete file", nullptr,
+     discard_incomplete},
+    {Rule::keyword, "EOF mode: ", nullptr, &eof_table, eof_ctrl_z},
+    {Rule::character, "Send cntrl char prefix: ", nullptr, nullptr, send_prefix},
+    {Rule::character, "Receive cntrl char prefix: ", nullptr, nullptr, receive_prefix},
+    {Rule::character, "Receive start-of-packet char: ", nullptr, nullptr, receive_start},
+    {Rule::character, "Send start-of-packet char: ", nullptr, nullptr, send_start},
+    {Rule::number, "Receive timeout (seconds): ", nullptr, nullptr, receive_timeout},
+    {Rule::number, "Send timeout (seconds): ", nullptr, nullptr, send_timeout},
+    {Rule::number, "Receive packet size: ", nullptr, nullptr, receive_packet_length},
+    {Rule::number, "Send packet size: ", nullptr, nullptr, send_packet_length},
+    {Rule::number, "# of send pad chars: ", nullptr, nullptr, send_padding},
+    {Rule::number, "# of receive pad chars: ", nullptr, nullptr, receive_padding},
+    {Rule::on_off, "Timer ", nullptr, nullptr, timer},
+    {Rule::eight_bit, "8-bit quoting will be done with: ", "8-bit quoting done only on request",
+     nullptr, eight_bit_prefix},
+    {Rule::character, "End-of-line character: ", nullptr, nullptr, send_eol},
+    {Rule::keyword, "Block check used: ", nullptr, &block_check_table, block_check},
+    {Rule::alternative, "Communications port: 2", "Communications port: 1", nullptr, port_select},
+    {Rule::on_off, "Debug mode ", nullptr, nullptr, debug},
+};
+
+// Appends to the status text; never writes past its buffer.
+class StatusText {
+  public:
+    void clear() { length_ = 0; }
+    void add(char c) {
+        if (length_ < sizeof text_ - 1) {
+            text_[length_++] = c;
+        }
+    }
+    void add(const char* s) {
+        while (*s != '\0') {
+            add(*s++);
+        }
+    }
+    void add_number(unsigned n) {
+        if (n >= 10) {
+            add_number(n / 10);
+        }
+        add(static_cast<char>('0' + n % 10));
+    }
+    void pad_to(size_t column) {
+        while (length_ < column) {
+            add(' ');
+        }
+    }
+    size_t length() const { return length_; }
+    const char* finish() {
+        text_[length_] = '\0';
+        return text_;
+    }
+
+  private:
+    char text_[status_text_size] = {};
+    size_t length_ = 0;
+};
+
+StatusText status_text;
+
+// Control codes are shown as "^" and the letter 64 above them; any other code as it is.
+void add_character(uint16_t c) {
+    if (c < 0x20) {
+        status_text.add('^');
+        status_text.add(static_cast<char>(c + 0x40));
+    } else {
+        status_text.add(static_cast<char>(c));
+    }
+}
+
+void add_value(const StatusItem& item, uint16_t value) {
+    switch (item.rule) {
+        case Rule::on_off:
+            status_text.add(value != 0 ? "On" : "Off");
+            break;
+        case Rule::alternative:
+            break;
+        case Rule::number:
+            status_text.add_number(value);
+            break;
+        case Rule::character:
+            add_character(value);
+            break;
+        case Rule::keyword: {
+            const char* keyword = keyword_for_value(*item.table, value);
+            status_text.add(keyword != nullptr ? keyword : "?Unrecognized value");
+            break;
+        }
+        case Rule::drive:
+            status_text.add(static_cast<char>(0x40 + value));
+            status_text.add(':');
+            break;
+        case Rule::handshake:
+            if (value == 0) {
+                status_text.add("none");
+            } else {
+                status_text.add('^');
+                status_text.add(static_cast<char>((value & 0xFF) + 0x40));
+            }
+            break;
+        case Rule::baud: {
+            const char* rate = baud_rate_text(value);
+            status_text.add(rate != nullptr ? rate : "unknown");
+            break;
+        }
+        case Rule::eight_bit:
+            status_text.add(static_cast<char>(value));
+            break;
+    }
+}
+
+void add_item(const StatusItem& item) {
+    const uint16_t value = item.field();
+    if (item.rule == Rule::alternative) {
+        status_text.add(value == 0 ? item.label : item.second);
+    } else if (item.rule == Rule::eight_bit && value == 'Y') {
+        status_text.add(item.second);
+    } else {
+        status_text.add(item.label);
+        add_value(item, value);
+    }
+}
+
+}  // namespace
+
+// Every line starts with a blank; a left item is padded to 40 characters, a right item ends
+// the line.
+const char* format_status() {
+    sys_read_baud();
+    status_text.clear();
+    status_text.add(' ');
+    for (size_t i = 0; i < status_item_count; ++i) {
+        const size_t start = status_text.length();
+        add_item(status_items[i]);
+        if (i % 2 == 0) {
+            status_text.pad_to(start + status_column_width);
+        } else {
+            status_text.add("\r\n ");
+        }
+    }
+    return status_text.finish();
+}
+
+}  // namespace tarnel
