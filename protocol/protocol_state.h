@@ -14,6 +14,12 @@ struct ProtocolState {
     uint8_t saved_block_check = 0;
     uint8_t init_received = 0;
     uint8_t nonascii_warned = 0;
+    // The block-check type settled by the last Send-Init exchange. A repeated Send-Init is
+    // verified and acknowledged with type 1, but its acknowledgement announces this type and
+    // the transfer goes on with it.
+    uint8_t agreed_block_check = 1;
+    // Of the last packet sent or received; error packets carry it.
+    uint16_t last_sequence_number = 0;
 };
 
 extern ProtocolState protocol_state;

@@ -1,0 +1,18 @@
+#pragma once
+// Operations the state machines share: counting retries, NAKs, abandoning a transfer.
+
+namespace tarnel {
+
+// Unless the transfer is aborting: one more retry, shown on the status screen.
+void count_retry();
+
+// An N packet with sequence_number and no data; a failed send abandons the transfer.
+void send_nak();
+
+void count_retry_and_nak();
+
+// Closes an open transfer file without writing its buffer and without deleting it, then sets
+// transfer_state to A.
+void abort_transfer();
+
+}  // namespace tarnel

@@ -1,0 +1,27 @@
+#pragma once
+// The Send-Init parameter exchange: our nine fields out, the peer's fields settled into
+// Settings and repeat_prefix.
+
+#include <cstdint>
+
+namespace tarnel {
+
+constexpr int send_init_length = 9;
+
+// Writes the nine fields at data and returns 9. CHKT announces block_check.
+int build_send_init(uint8_t* data);
+
+// Settles the send-side values from the peer's fields, in field order, and notes the agreed
+// block-check type in protocol_state.agreed_block_check.
+void apply_peer_init(const uint8_t* data, int length);
+
+// The 8-bit prefix rule: ours is the current eight_bit_prefix, the peer's its QBIN.
+uint8_t settle_eight_bit_prefix(uint8_t ours, uint8_t peers);
+
+// The receiver's acknowledgement of a Send-Init (the first one and every repeat): a Y packet
+// with outgoing_packet's sequence number, sent with check type 1, whose fields announce
+// protocol_state.agreed_block_check; afterwards that type is the one in use again. Fails when
+// the send fails.
+bool acknowledge_send_init();
+
+}  // namespace tarnel
