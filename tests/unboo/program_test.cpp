@@ -1,0 +1,218 @@
+// Runs the real program in a directory of its own and checks the files and console lines.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+struct ProgramRun {
+    bool succeeded;
+    std::vector<std::string> out_lines;
+    std::vector<std::string> err_lines;
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// A base folder per test, with the program's current directory "work" inside it, so that
+// a name reaching out of "work" would show in the base folder.
+class UnbooProgramDir {
+  public:
+    UnbooProgramDir() {
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test) {
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        base_ = fs::temp_directory_path() /
+                ("unboo-" + test + "-" + std::to_string(std::random_device()()));
+        fs::create_directories(work());
+    }
+    ~UnbooProgramDir() { fs::remove_all(base_); }
+
+    fs::path work() const { return base_ / "work"; }
+
+    ProgramRun run() const {
+        const std::string command = "cd " + quoted(work()) + " && " + quoted(UNBOO_EXECUTABLE) +
+                                    " > " + quoted(base_ / "out.txt") + " 2> " +
+                                    quoted(base_ / "err.txt");
+        const bool succeeded = std::system(command.c_str()) == 0;
+        return {succeeded, lines_of(read_file(base_ / "out.txt")),
+                lines_of(read_file(base_ / "err.txt"))};
+    }
+
+    // Every path under the base folder, relative to it, apart from the console captures.
+    std::set<std::string> contents() const {
+        std::set<std::string> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(base_)) {
+            paths.insert(fs::relative(entry.path(), base_).string());
+        }
+        paths.erase("out.txt");
+        paths.erase("err.txt");
+        return paths;
+    }
+
+  private:
+    fs::path base_;
+};
+
+const std::regex complete_line(
+    "Processing complete, elapsed time: \\d\\d:\\d\\d:\\d\\d to \\d\\d:\\d\\d:\\d\\d");
+
+TEST(UnbooProgram, DecodesIntoTheNamedFileAndReportsRuns) {
+    const UnbooProgramDir dir;
+    write_file(dir.work() / "MSTARNEL.BOO", "PROG.EXE\r\nCF5^~5\r\noooo\r\n~0\n");
+    write_file(dir.work() / "PROG.EXE", "an older and longer file that is replaced");
+
+    const ProgramRun run = dir.run();
+
+    EXPECT_TRUE(run.succeeded);
+    EXPECT_EQ(read_file(dir.work() / "PROG.EXE"), "Man\0\0\0\0\0\xff\xff\xff"s);
+    ASSERT_EQ(run.out_lines.size(), 5u);
+    EXPECT_EQ(run.out_lines[0], "Outputting to PROG.EXE");
+    EXPECT_EQ(run.out_lines[1], " Null: 5");
+    EXPECT_EQ(run.out_lines[2], " Null: 0");
+    EXPECT_TRUE(std::regex_match(run.out_lines[3], complete_line)) << run.out_lines[3];
+    EXPECT_EQ(run.out_lines[4], "Output in PROG.EXE");
+    EXPECT_TRUE(run.err_lines.empty());
+}
+
+TEST(UnbooProgram, OnlyANameLineGivesAnEmptyFile) {
+    const UnbooProgramDir dir;
+    write_file(dir.work() / "MSTARNEL.BOO", "EMPTY.BIN\r\n");
+
+    const ProgramRun run = dir.run();
+
+    EXPECT_TRUE(run.succeeded);
+    EXPECT_TRUE(fs::exists(dir.work() / "EMPTY.BIN"));
+    EXPECT_EQ(read_file(dir.work() / "EMPTY.BIN"), "");
+    ASSERT_EQ(run.out_lines.size(), 3u);
+    EXPECT_EQ(run.out_lines[0], "Outputting to EMPTY.BIN");
+    EXPECT_EQ(run.out_lines[2], "Output in EMPTY.BIN");
+}
+
+TEST(UnbooProgram, CutGroupIsReportedAndTheRestDecoded) {
+    const UnbooProgramDir dir;
+    write_file(dir.work() / "MSTARNEL.BOO", "CUT.BIN\r\n0000\r\n000\r\noooo\r\n");
+
+    const ProgramRun run = dir.run();
+
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_EQ(read_file(dir.work() / "CUT.BIN"), "\0\0\0\xff\xff\xff"s);
+    EXPECT_EQ(run.err_lines,
+              std::vector<std::string>{
+                  "?A group cut to three characters was dropped at the end of line 3"});
+    ASSERT_FALSE(run.out_lines.empty());
+    EXPECT_EQ(run.out_lines.back(), "Output in CUT.BIN");
+}
+
+struct RefusalCase {
+    const char* what;
+    std::optional<std::string> boot_file;  // none: there is no MSTARNEL.BOO
+    std::vector<std::string> folders;      // made in the current directory first
+    std::string error_start;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const std::vector<RefusalCase> refusal_cases = {
+    {"missing boot file", std::nullopt, {}, "?Cannot open MSTARNEL.BOO: "},
+    {"boot file is a folder", std::nullopt, {"MSTARNEL.BOO"}, "?Cannot read MSTARNEL.BOO: "},
+    {"empty boot file", "", {}, "?MSTARNEL.BOO names no output file"},
+    {"name of 21 characters",
+     "ABCDEFGHIJKLMNOPQRSTU\r\n0000\r\n",
+     {},
+     "?The version of the MSTARNEL.BOO file is incorrect"},
+    {"name out of the directory",
+     "../ESCAPE.EXE\r\n0000\r\n",
+     {},
+     "?Refused output name, not a plain name in the current directory: ../ESCAPE.EXE"},
+    {"name in a subfolder",
+     "SUB/X.EXE\r\n0000\r\n",
+     {"SUB"},
+     "?Refused output name, not a plain name in the current directory: SUB/X.EXE"},
+    {"name with a backslash",
+     "SUB\\X.EXE\r\n0000\r\n",
+     {},
+     "?Refused output name, not a plain name in the current directory: SUB\\X.EXE"},
+    {"name of the boot file itself",
+     "MSTARNEL.BOO\r\n0000\r\n",
+     {},
+     "?Refused output name, it is MSTARNEL.BOO itself: MSTARNEL.BOO"},
+    {"output cannot be created",
+     "OUTDIR\r\n0000\r\n",
+     {"OUTDIR"},
+     "?Cannot create output file OUTDIR: "},
+};
+
+class UnbooProgramRefuses : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(UnbooProgramRefuses, WritesNothingAndFails) {
+    const RefusalCase& c = GetParam();
+    const UnbooProgramDir dir;
+    std::set<std::string> before = {"work"};
+    for (const std::string& folder : c.folders) {
+        fs::create_directory(dir.work() / folder);
+        before.insert("work/" + folder);
+    }
+    if (c.boot_file) {
+        write_file(dir.work() / "MSTARNEL.BOO", *c.boot_file);
+        before.insert("work/MSTARNEL.BOO");
+    }
+
+    const ProgramRun run = dir.run();
+
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_EQ(dir.contents(), before);
+    if (c.boot_file) {
+        EXPECT_EQ(read_file(dir.work() / "MSTARNEL.BOO"), *c.boot_file);
+    }
+    EXPECT_TRUE(run.out_lines.empty());
+    ASSERT_EQ(run.err_lines.size(), 1u);
+    EXPECT_EQ(run.err_lines[0].substr(0, c.error_start.size()), c.error_start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnbooProgramRefuses, testing::ValuesIn(refusal_cases),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p != '\0'; ++p) {
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
