@@ -4,6 +4,8 @@ namespace tarnel {
 
 ProtocolState protocol_state;
 
-void reset_protocol_state() { protocol_state = ProtocolState{}; }
+void reset_protocol_state() {
+    protocol_state = ProtocolState{};
+}
 
 }  // namespace tarnel

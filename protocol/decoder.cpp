@@ -1,0 +1,101 @@
+#include "command/process_state.h"
+#include "protocol/data_coding.h"
+#include "protocol/data_coding_internal.h"
+#include "protocol/printable.h"
+#include "protocol/protocol_state.h"
+#include "protocol/repeat_prefix.h"
+#include "settings/settings.h"
+
+namespace tarnel {
+
+EncoderState decoder_state;
+
+namespace {
+
+struct Prefixes {
+    bool eight_bit;
+    uint8_t eight_bit_prefix;
+    uint8_t control;
+    uint8_t repeat;
+
+    static Prefixes current() {
+        return {eight_bit_prefixing(), settings.eight_bit_prefix, settings.receive_prefix,
+                repeat_prefix};
+    }
+
+    bool stands_for_itself(uint8_t y) const {
+        return y == control || (eight_bit && y == eight_bit_prefix) || (repeat != 0 && y == repeat);
+    }
+};
+
+// Writes the byte of the last sequence repeat_count times, flushing a full buffer first.
+bool write_copies(EncoderState& state, FlushOutput flush) {
+    while (state.repeat_count > 0) {
+        if (state.bytes_left <= 0 && (flush == nullptr || !flush())) {
+            return false;
+        }
+        *state.output++ = state.repeat_byte;
+        --state.bytes_left;
+        --state.repeat_count;
+    }
+    return true;
+}
+
+}  // namespace
+
+void set_decoder_output(uint8_t* buffer, int16_t size) {
+    decoder_state.output = buffer;
+    decoder_state.bytes_left = size;
+}
+
+// A field that ends inside a prefixed sequence ends the decoding there.
+bool decode_into(EncoderState& state, const uint8_t* chars, int count, FlushOutput flush) {
+    const Prefixes p = Prefixes::current();
+    int i = 0;
+    while (i < count) {
+        uint8_t x = chars[i++];
+        uint8_t copies = 1;
+        if (p.repeat != 0 && x == p.repeat) {
+            if (i + 1 >= count) {
+                break;
+            }
+            copies = value_from_printable(chars[i++]);  // a count even when it looks like a prefix
+            x = chars[i++];
+        }
+        uint8_t high = 0;
+        if (p.eight_bit && x == p.eight_bit_prefix) {
+            if (i >= count) {
+                break;
+            }
+            high = 0x80;
+            x = chars[i++];
+        }
+        if (x == p.control) {
+            if (i >= count) {
+                break;
+            }
+            x = chars[i++];
+            high |= x & 0x80;
+            const uint8_t y = x & 0x7F;
+            x = p.stands_for_itself(y) ? y : control_flip(y);
+        }
+        state.repeat_byte = x | high;
+        state.repeat_count = copies == 0 ? 1 : copies;
+        if (!write_copies(state, flush)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool decode_data(const uint8_t* chars, int count, FlushOutput flush) {
+    return decode_into(decoder_state, chars, count, flush);
+}
+
+void start_file_decoding() {
+    set_decoder_output(process.disk_transfer_buffer, record_size);
+    decoder_state.repeat_count = 0;
+    protocol_state.nonascii_warned = 0;
+}
+
+}  // namespace tarnel

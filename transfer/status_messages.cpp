@@ -1,0 +1,65 @@
+#include "command/process_state.h"
+#include "platform/dos/dos.h"
+#include "protocol/packet.h"
+#include "protocol/protocol_state.h"
+#include "settings/settings.h"
+#include "transfer/status_layout.h"
+#include "transfer/status_screen.h"
+
+namespace tarnel {
+
+namespace {
+
+// The error field is not cleared: a shorter text leaves the rest of "None" visible. With the
+// file shown on the screen, the text starts a new line of it instead.
+void to_error_field() {
+    if (settings.to_screen) {
+        dos::display_string("\r\n$");  // 09h
+    } else {
+        to_value(row_error, false);
+    }
+}
+
+}  // namespace
+
+void status_show_error(const char* dollar_text) {
+    to_error_field();
+    dos::display_string(dollar_text);  // 09h
+}
+
+void status_show_peer_error() {
+    protocol_state.transfer_state = 'A';
+    to_error_field();
+    write_counted(incoming_packet.data, incoming_packet.data_length);
+}
+
+void status_show_warning(const char* dollar_text) {
+    to_value(row_warning, true);
+    dos::display_string(dollar_text);  // 09h
+}
+
+void status_show_nonascii_warning() {
+    if (settings.remote) {
+        return;
+    }
+    to_value(row_warning, true);
+    dos::display_string("Warning - Non Ascii char$");  // 09h
+}
+
+void status_show_interrupt_notice() {
+    if (settings.to_screen) {
+        return;
+    }
+    to_value(row_warning, true);
+    dos::display_string(process.interrupt_flag == 'X' ? "File interrupt$"  // 09h
+                                                      : "File group interrupt$");
+}
+
+void status_clear_warning() {
+    if (settings.to_screen) {
+        return;
+    }
+    to_value(row_warning, true);
+}
+
+}  // namespace tarnel
