@@ -1,0 +1,80 @@
+#include "command/handlers.h"
+#include "command/parser.h"
+#include "platform/dos/dos.h"
+#include "settings/settings.h"
+#include "system/system_layer.h"
+#include "terminal/escape_commands.h"
+#include "terminal/session_log.h"
+
+namespace tarnel {
+
+namespace {
+
+// A control character or one of 80h and above shows as "Control-" and the character 40h above.
+void show_escape_character(uint8_t c) {
+    if (c < 0x20 || c >= 0x80) {
+        dos::display_string("Control-$");                   // 09h
+        dos::display_char(static_cast<uint8_t>(c + 0x40));  // 02h
+    } else {
+        dos::display_char(c);  // 02h
+    }
+}
+
+void announce_connection() {
+    dos::display_string("\r\n\r\n[Connecting to host, type $");  // 09h
+    show_escape_character(settings.escape_char);
+    dos::display_string(" C to return to PC]\r\n\r\n\r\n$");  // 09h
+}
+
+// Only the mode line survives from the last connection; the key fields are SET KEY's.
+void fill_terminal_settings() {
+    TerminalSettings& block = terminal_settings;
+    block.flags =
+        static_cast<uint8_t>((block.flags & terminal_mode_line) | terminal_key_redefinition);
+    if (settings.debug) {
+        block.flags |= terminal_debug;
+    }
+    if (settings.heath19) {
+        block.flags |= terminal_heath19;
+    }
+    if (current_port().local_echo) {
+        block.flags |= terminal_local_echo;
+    }
+    if (session_log_open()) {
+        block.flags |= terminal_logging;
+    }
+    block.log_character = log_character;
+    block.escape_character = settings.escape_char;
+}
+
+uint8_t wait_for_key() {
+    for (;;) {
+        if (const auto key = dos::direct_console_input()) {  // 06h
+            return *key;
+        }
+    }
+}
+
+}  // namespace
+
+bool handle_connect() {
+    if (!comnd_read_confirm()) {
+        return false;
+    }
+    announce_connection();
+    fill_terminal_settings();
+    sys_port_open();
+    for (;;) {
+        sys_terminal(terminal_settings);
+        terminal_settings.flags |= terminal_screen_intact;
+        AfterEscape after = AfterEscape::next_key;
+        while (after == AfterEscape::next_key) {
+            after = run_escape_command(wait_for_key());
+        }
+        if (after == AfterEscape::end_connection) {
+            return true;
+        }
+    }
+}
+
+}  // namespace tarnel

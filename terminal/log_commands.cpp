@@ -1,0 +1,62 @@
+#include "command/handlers.h"
+#include "command/parser.h"
+#include "platform/dos/dos.h"
+#include "terminal/session_log.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr const char* log_file_help = " Input file specification for session logging$";
+
+// Replaces any file of the name, then starts the log empty. False when DOS cannot create it.
+bool open_session_log() {
+    dos::delete_file(session_log.fcb);             // 13h
+    if (dos::create_file(session_log.fcb) != 0) {  // 16h
+        return false;
+    }
+    session_log.fcb.current_block = 0;
+    session_log.fcb.current_record = 0;
+    session_log.fcb.record_size = log_record_size;
+    session_log.fill = 0;
+    session_log.free_count = log_record_size;
+    session_log.open = log_is_open;
+    return true;
+}
+
+// A wildcard name would make the delete of the old file erase every file it matches. The flag is
+// put back however the parse ends, a restart included, so that no later command inherits it.
+bool read_log_file_name() {
+    struct NoWildcards {
+        NoWildcards() { parser_flags.no_wildcards = 1; }
+        ~NoWildcards() { parser_flags.no_wildcards = 0; }
+    } no_wildcards;
+    return comnd_read_file(session_log.fcb, log_file_help);
+}
+
+}  // namespace
+
+bool handle_log() {
+    if (session_log_open()) {
+        dos::display_string("\r\n?Capture file already open (use close command)$");  // 09h
+        return true;
+    }
+    if (!read_log_file_name() || !comnd_read_confirm()) {
+        return false;
+    }
+    return open_session_log();
+}
+
+bool handle_close() {
+    if (!session_log_open()) {
+        dos::display_string("\r\n?No capture file open$");  // 09h
+        return true;
+    }
+    if (!comnd_read_confirm()) {
+        return false;
+    }
+    close_session_log();
+    return true;
+}
+
+}  // namespace tarnel

@@ -1,0 +1,65 @@
+#include "terminal/session_log.h"
+
+#include "command/process_state.h"
+#include "platform/dos/dos.h"
+
+namespace tarnel {
+
+SessionLog session_log;
+
+namespace {
+
+constexpr uint8_t control_z = 0x1A;
+
+void empty_log_buffer() {
+    session_log.fill = 0;
+    session_log.free_count = log_record_size;
+}
+
+// The log buffer is the disk transfer area only for the one write.
+void write_log_buffer() {
+    dos::set_disk_transfer_area(session_log.buffer);            // 1Ah
+    dos::sequential_write(session_log.fcb);                     // 15h
+    dos::set_disk_transfer_area(process.disk_transfer_buffer);  // 1Ah
+}
+
+}  // namespace
+
+bool session_log_open() {
+    return session_log.open != 0;
+}
+
+void log_character(uint8_t c) {
+    session_log.buffer[session_log.fill++] = c;
+    if (--session_log.free_count == 0) {
+        write_log_buffer();
+        empty_log_buffer();
+    }
+}
+
+void close_session_log() {
+    log_character(control_z);
+    if (session_log.free_count < log_record_size) {
+        // The last record goes out whole; the size in the block cuts the file right after the
+        // Control-Z when it is closed.
+        write_log_buffer();
+        session_log.fcb.file_size -= session_log.free_count;
+        empty_log_buffer();
+    }
+    dos::close_file(session_log.fcb);  // 10h
+    session_log.open = 0;
+}
+
+void close_session_log_on_exit() {
+    if (!session_log_open()) {
+        return;
+    }
+    dos::display_string("\r\n[closing log file]\r\n$");  // 09h
+    close_session_log();
+}
+
+void reset_session_log() {
+    session_log = SessionLog{};
+}
+
+}  // namespace tarnel
