@@ -137,6 +137,9 @@ void push_frame() {
 }
 
 uint8_t next_source_character() {
+    if (take_stack_empty()) {
+        return carriage_return;  // no source to read: an empty line, never a frame below 0
+    }
     Taken t = take_character();
     if (!t.source_ended && t.c == comment_start) {
         return skip_comment();
