@@ -138,6 +138,24 @@ TEST(UnbooProgram, CutGroupIsReportedAndTheRestDecoded) {
     EXPECT_EQ(run.out_lines.back(), "Output in CUT.BIN");
 }
 
+TEST(UnbooProgram, FailedWriteIsReported) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full to make writes fail";
+    }
+    const UnbooProgramDir dir;
+    write_file(dir.work() / "MSTARNEL.BOO", "FULL.BIN\r\n0000\r\n");
+    fs::create_symlink("/dev/full", dir.work() / "FULL.BIN");
+
+    const ProgramRun run = dir.run();
+
+    EXPECT_FALSE(run.succeeded);
+    ASSERT_EQ(run.err_lines.size(), 1u);
+    EXPECT_EQ(run.err_lines[0].rfind("?Cannot write output file FULL.BIN: ", 0), 0u)
+        << run.err_lines[0];
+    ASSERT_FALSE(run.out_lines.empty());
+    EXPECT_EQ(run.out_lines.back(), "Outputting to FULL.BIN");
+}
+
 struct RefusalCase {
     const char* what;
     std::optional<std::string> boot_file;  // none: there is no MSTARNEL.BOO

@@ -1,0 +1,183 @@
+// Decoding speed and memory of the boot-file decoder on large generated boot files.
+//
+//   unboo_bench [MEGABYTES]   (default 100: the size of each boot file decoded)
+//
+// Runs the real program on a small boot file and on one of that size and reports its time
+// and peak memory, then the decoder's speed in memory, on normal lines and on one huge
+// line.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "unboo/data_decoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double megabyte = 1e6;
+constexpr std::size_t block_bytes = 1 << 20;  // generated once, then repeated
+constexpr std::size_t items_per_line = 19;
+constexpr std::size_t read_chunk_size = 64 * 1024;
+
+char char_of(unsigned value) {
+    return static_cast<char>('0' + value);
+}
+
+// Encoded lines as an executable gives them: mostly groups of random bytes, now and then a
+// stretch of zero bytes written as a run.
+std::string make_block(bool line_ends) {
+    std::mt19937 random(1);
+    std::string block;
+    std::size_t items_on_line = 0;
+    while (block.size() < block_bytes) {
+        if (random() % 16 == 0) {
+            block += '~';
+            block += char_of(1 + random() % 78);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                block += char_of(random() % 64);
+            }
+        }
+        if (line_ends && ++items_on_line == items_per_line) {
+            block += "\r\n";
+            items_on_line = 0;
+        }
+    }
+    if (line_ends) {
+        block += "\r\n";
+    }
+    return block;
+}
+
+class CountingEvents final : public unboo::DecodeEvents {
+  public:
+    void decoded(std::span<const std::uint8_t> bytes) override {
+        bytes_out += bytes.size();
+        checksum += bytes.back();
+    }
+    void null_run(int) override { ++runs; }
+    void cut_group(std::uint64_t) override { ++cut_groups; }
+
+    std::uint64_t bytes_out = 0;
+    std::uint64_t checksum = 0;
+    std::uint64_t runs = 0;
+    std::uint64_t cut_groups = 0;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long own_peak_rss_kb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void print_figures(const char* what, double in_bytes, double out_bytes, double seconds) {
+    std::printf("%-34s %7.1f MB in %7.1f MB out %7.1f MB/s in %7.1f MB/s out", what,
+                in_bytes / megabyte, out_bytes / megabyte, in_bytes / megabyte / seconds,
+                out_bytes / megabyte / seconds);
+}
+
+// Feeds `block` again and again, in read-sized chunks, until `total` bytes have gone in.
+void decode_in_memory(const char* what, const std::string& block, std::size_t total) {
+    CountingEvents events;
+    unboo::DataDecoder decoder(events);
+    const long rss_before = own_peak_rss_kb();
+    std::size_t fed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (fed < total) {
+        const std::string_view all(block);
+        for (std::size_t at = 0; at < all.size(); at += read_chunk_size) {
+            decoder.feed(all.substr(at, read_chunk_size));
+        }
+        fed += block.size();
+    }
+    decoder.finish();
+    const double seconds = seconds_since(start);
+    print_figures(what, static_cast<double>(fed), static_cast<double>(events.bytes_out), seconds);
+    std::printf("  peak RSS %ld -> %ld KB\n", rss_before, own_peak_rss_kb());
+}
+
+// A boot file of about `total` bytes, written from a small block so that it costs no memory.
+void write_boot_file(const fs::path& path, std::size_t total) {
+    std::string block;
+    std::mt19937 random(2);
+    while (block.size() < 64 * 1024) {
+        for (std::size_t i = 0; i < 4 * items_per_line; ++i) {
+            block += char_of(random() % 64);
+        }
+        block += random() % 4 == 0 ? "~~\r\n" : "\r\n";
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fputs("TARNEL.EXE\r\n", file);
+    for (std::size_t written = 0; written < total; written += block.size()) {
+        std::fwrite(block.data(), 1, block.size(), file);
+    }
+    std::fclose(file);
+}
+
+struct ProgramRun {
+    int status;
+    double seconds;
+    long peak_rss_kb;
+};
+
+// The real program in `dir`, its console sent to /dev/null (a run makes one line each).
+// Forked, not spawned, so that its peak memory is its own or at most this process's.
+ProgramRun run_program(const fs::path& dir) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null_device = open("/dev/null", O_WRONLY);
+        if (chdir(dir.c_str()) == 0 && dup2(null_device, STDOUT_FILENO) >= 0) {
+            execl(UNBOO_EXECUTABLE, "unboo", static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    int status = -1;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return {status, seconds_since(start), usage.ru_maxrss};
+}
+
+void decode_with_program(const char* what, std::size_t total) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("unboo-bench-" + std::to_string(std::random_device()()));
+    fs::create_directories(dir);
+    write_boot_file(dir / "MSTARNEL.BOO", total);
+    const long bench_rss = own_peak_rss_kb();
+    const ProgramRun run = run_program(dir);
+    const fs::path out = dir / "TARNEL.EXE";
+    print_figures(what, static_cast<double>(fs::file_size(dir / "MSTARNEL.BOO")),
+                  fs::exists(out) ? static_cast<double>(fs::file_size(out)) : 0, run.seconds);
+    std::printf("  peak RSS %ld KB (this process: %ld KB), exit status %d\n", run.peak_rss_kb,
+                bench_rss, run.status);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double megabytes = argc > 1 ? std::atof(argv[1]) : 100;
+    const auto total = static_cast<std::size_t>(megabytes * megabyte);
+    // The program runs first, while this process is still small.
+    decode_with_program("unboo program, 1 MB file", 1000000);
+    decode_with_program("unboo program, file to file", total);
+    decode_in_memory("decoder, lines of 19 items", make_block(true), total);
+    decode_in_memory("decoder, one huge line", make_block(false), total);
+    return 0;
+}
