@@ -63,17 +63,11 @@ std::string make_block(bool line_ends) {
 
 class CountingEvents final : public unboo::DecodeEvents {
   public:
-    void decoded(std::span<const std::uint8_t> bytes) override {
-        bytes_out += bytes.size();
-        checksum += bytes.back();
-    }
-    void null_run(int) override { ++runs; }
-    void cut_group(std::uint64_t) override { ++cut_groups; }
+    void decoded(std::span<const std::uint8_t> bytes) override { bytes_out += bytes.size(); }
+    void null_run(int) override {}
+    void cut_group(std::uint64_t) override {}
 
     std::uint64_t bytes_out = 0;
-    std::uint64_t checksum = 0;
-    std::uint64_t runs = 0;
-    std::uint64_t cut_groups = 0;
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
