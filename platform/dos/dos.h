@@ -11,15 +11,15 @@
 namespace dos {
 
 // ---- Console (the Control-C check runs where MS-DOS runs it: 01h, 02h, 08h, 09h) ----
-uint8_t read_char_echo();                      // 01h
-void display_char(uint8_t c);                  // 02h
-void aux_output(uint8_t c);                    // 04h, to COM1
-void printer_output(uint8_t c);                // 05h, to PRN
+uint8_t read_char_echo();                       // 01h
+void display_char(uint8_t c);                   // 02h
+void aux_output(uint8_t c);                     // 04h, to COM1
+void printer_output(uint8_t c);                 // 05h, to PRN
 std::optional<uint8_t> direct_console_input();  // 06h with DL=FFh; nothing when no key is waiting
-void direct_console_output(uint8_t c);         // 06h
-uint8_t read_char_raw();                       // 07h, no echo, no Control-C check
-uint8_t read_char_checked();                   // 08h, no echo, with Control-C check
-void display_string(const char* dollar_text);  // 09h, up to the "$"
+void direct_console_output(uint8_t c);          // 06h
+uint8_t read_char_raw();                        // 07h, no echo, no Control-C check
+uint8_t read_char_checked();                    // 08h, no echo, with Control-C check
+void display_string(const char* dollar_text);   // 09h, up to the "$"
 
 // ---- Drives (0 = A) ----
 uint8_t select_disk(uint8_t drive);  // 0Eh; returns the number of drive letters
@@ -46,16 +46,16 @@ void set_vector(uint8_t number, InterruptHandler handler);  // 25h
 void default_control_c_handler();
 
 // ---- File control blocks; the disk transfer area is set with 1Ah ----
-void set_disk_transfer_area(uint8_t* dta);   // 1Ah
+void set_disk_transfer_area(uint8_t* dta);  // 1Ah
 uint8_t* disk_transfer_area();
-uint8_t open_file(Fcb& fcb);                 // 0Fh; 0 or FFh
-uint8_t close_file(Fcb& fcb);                // 10h; 0 or FFh
-uint8_t search_first(const Fcb& fcb);        // 11h; 0 (an unopened FCB in the DTA) or FFh
-uint8_t search_next(const Fcb& fcb);         // 12h
-uint8_t delete_file(const Fcb& fcb);         // 13h; 0 or FFh
-uint8_t sequential_read(Fcb& fcb);           // 14h; 0, 1 (end, no data), 3 (partial record)
-uint8_t sequential_write(Fcb& fcb);          // 15h; 0, 1 (disk full), 2
-uint8_t create_file(Fcb& fcb);               // 16h; 0 or FFh
+uint8_t open_file(Fcb& fcb);           // 0Fh; 0 or FFh
+uint8_t close_file(Fcb& fcb);          // 10h; 0 or FFh
+uint8_t search_first(const Fcb& fcb);  // 11h; 0 (an unopened FCB in the DTA) or FFh
+uint8_t search_next(const Fcb& fcb);   // 12h
+uint8_t delete_file(const Fcb& fcb);   // 13h; 0 or FFh
+uint8_t sequential_read(Fcb& fcb);     // 14h; 0, 1 (end, no data), 3 (partial record)
+uint8_t sequential_write(Fcb& fcb);    // 15h; 0, 1 (disk full), 2
+uint8_t create_file(Fcb& fcb);         // 16h; 0 or FFh
 // 29h: parses a file name at text into fcb; returns 0, 1 (wildcards) or FFh (bad drive) and
 // the number of characters taken. Bits of control as MS-DOS defines them.
 struct ParseResult {
@@ -91,24 +91,24 @@ struct Result {
 enum AccessMode : uint8_t { access_read = 0, access_write = 1, access_read_write = 2 };
 enum SeekOrigin : uint8_t { seek_start = 0, seek_current = 1, seek_end = 2 };
 
-Result<Handle> open_handle(const char* name, uint8_t access);                  // 3Dh
-Result<Handle> create_handle(const char* name, uint16_t attributes);           // 3Ch
-uint16_t close_handle(Handle h);                                               // 3Eh
-Result<uint16_t> read_handle(Handle h, void* buffer, uint16_t count);          // 3Fh
-Result<uint16_t> write_handle(Handle h, const void* buffer, uint16_t count);   // 40h
-Result<uint32_t> seek_handle(Handle h, int32_t offset, uint8_t origin);        // 42h
-Result<uint16_t> get_attributes(const char* name);                             // 43h mode 0
-Result<bool> input_ready(Handle h);                                            // 44h/06h
-Result<uint16_t> read_control_channel(Handle h, void* buffer, uint16_t count);   // 44h/02h
+Result<Handle> open_handle(const char* name, uint8_t access);                          // 3Dh
+Result<Handle> create_handle(const char* name, uint16_t attributes);                   // 3Ch
+uint16_t close_handle(Handle h);                                                       // 3Eh
+Result<uint16_t> read_handle(Handle h, void* buffer, uint16_t count);                  // 3Fh
+Result<uint16_t> write_handle(Handle h, const void* buffer, uint16_t count);           // 40h
+Result<uint32_t> seek_handle(Handle h, int32_t offset, uint8_t origin);                // 42h
+Result<uint16_t> get_attributes(const char* name);                                     // 43h mode 0
+Result<bool> input_ready(Handle h);                                                    // 44h/06h
+Result<uint16_t> read_control_channel(Handle h, void* buffer, uint16_t count);         // 44h/02h
 Result<uint16_t> write_control_channel(Handle h, const void* buffer, uint16_t count);  // 44h/03h
 // 47h: the current directory of drive (0 = default, 1 = A) without drive or leading "\".
 Result<bool> get_current_directory(uint8_t drive, char* buffer64);
 
 // ---- Program segment prefix and environment ----
 struct ProgramSegmentPrefix {
-    uint16_t top_of_memory;         // offset 2
-    uint8_t command_tail[128];      // offset 80h: length byte, text, carriage return
-    const char* environment;        // offset 2Ch: NUL-ended strings, then an empty one
+    uint16_t top_of_memory;     // offset 2
+    uint8_t command_tail[128];  // offset 80h: length byte, text, carriage return
+    const char* environment;    // offset 2Ch: NUL-ended strings, then an empty one
 };
 const ProgramSegmentPrefix& program_segment_prefix();
 

@@ -1,0 +1,75 @@
+#include "platform/dos/control_c.h"
+#include "platform/dos/machine.h"
+
+namespace dos {
+
+namespace {
+
+constexpr uint8_t control_c = 0x03;
+
+uint8_t wait_for_key() {
+    std::optional<uint8_t> key = console().wait_key();
+    if (!key) {
+        end_of_input();
+    }
+    return *key;
+}
+
+// 01h and 08h: a Control-C read is reported and the read starts again.
+uint8_t wait_for_key_checked() {
+    for (;;) {
+        uint8_t key = wait_for_key();
+        if (key != control_c) {
+            return key;
+        }
+        control_c_detected();
+    }
+}
+
+void write_byte(uint8_t c) {
+    console().write(&c, 1);
+}
+
+}  // namespace
+
+uint8_t read_char_echo() {  // 01h
+    uint8_t key = wait_for_key_checked();
+    write_byte(key);
+    return key;
+}
+
+void display_char(uint8_t c) {  // 02h
+    check_control_c();
+    write_byte(c);
+}
+
+std::optional<uint8_t> direct_console_input() {  // 06h, DL = FFh
+    std::optional<uint8_t> key = console().poll_key();
+    if (!key) {
+        idle();
+    }
+    return key;
+}
+
+void direct_console_output(uint8_t c) {  // 06h
+    write_byte(c);
+}
+
+uint8_t read_char_raw() {  // 07h
+    return wait_for_key();
+}
+
+uint8_t read_char_checked() {  // 08h
+    return wait_for_key_checked();
+}
+
+void display_string(const char* dollar_text) {  // 09h
+    check_control_c();
+    size_t length = 0;
+    while (dollar_text[length] != '$') {
+        ++length;
+    }
+    console().write(reinterpret_cast<const uint8_t*>(dollar_text), length);
+}
+
+}  // namespace dos

@@ -1,0 +1,52 @@
+#pragma once
+// The drive map: each drive letter is a host directory, inside which the emulated DOS sees
+// only legal 8.3 names, case-insensitively. No path leaves its drive's directory: ".." is
+// refused and a link is followed only when it stays inside.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_names.h"
+
+namespace dos {
+
+// 0 = A. Drive Z: (the DOS's own) counts as existing.
+bool drive_exists(uint8_t drive);
+// 0 = the current drive, 1 = A, as FCBs and 47h number them; returns 0-based, or -1.
+int drive_of_number(uint8_t number);
+
+struct VisibleFile {
+    char form[directory_form_length];
+    std::string host_path;
+    bool is_directory;
+};
+
+// The visible entries of a drive's directory, sorted by their directory form (the order
+// searches report them in).
+bool list_drive(uint8_t drive, std::vector<VisibleFile>& files);
+
+// A path as a program gives it to the handle functions: "A:\DIR\NAME.EXT", "NAME.EXT",
+// "DIR/NAME", with "\" or "/" between the parts.
+struct ResolvedPath {
+    uint16_t error = 0;   // 0, or the DOS error code
+    uint8_t drive = 0;    // 0 = A
+    bool exists = false;  // the last part names an existing entry
+    bool is_directory = false;
+    bool on_program_drive = false;  // Z:, whose names are the DOS's programs
+    std::string host_path;          // the existing entry, or where a new file would be created
+    std::string last_part;          // the last part's directory form as text ("NAME.EXT")
+};
+ResolvedPath resolve_path(const char* dos_path);
+
+// The host path of a file on drive (0 = A) given by its directory form, or where it would be
+// created; empty when the drive is none.
+std::string host_path_of(uint8_t drive, const char form[directory_form_length], bool& exists);
+
+// Drive Z: holds the emulated DOS's programs. The name is the last part of the path, upper
+// case ("COMMAND.COM"). Replaceable by the code that runs them.
+using ProgramLookup = bool (*)(const std::string& name);
+void set_program_lookup(ProgramLookup lookup);
+bool program_exists(const std::string& name);
+
+}  // namespace dos

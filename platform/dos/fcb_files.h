@@ -1,0 +1,42 @@
+#pragma once
+// The open files behind FCBs. An open FCB carries, in its reserved bytes, the place of its
+// host file in a small table and a generation number; a copy of the FCB reaches the same file.
+// When the table is full the file used longest ago is closed, and its FCB opens the file again
+// by name at its next use, as an FCB holds all MS-DOS needs to find its file.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dos/devices.h"
+#include "platform/dos/fcb.h"
+
+namespace dos {
+
+constexpr uint32_t record_bytes = 128;  // the record size an open sets
+
+struct FcbFile {
+    int fd = -1;
+    DeviceId device = no_device;
+    // A device takes its records one behind: the last one is cut to the FCB's file size at
+    // the close, as a disk file is.
+    uint8_t held[record_bytes];
+    uint16_t held_count = 0;
+    uint64_t device_bytes = 0;  // bytes handed to the device so far
+};
+
+// The file of an open FCB, opened again by name when its table place was given up; nullptr
+// when the FCB is not open or its file is gone.
+FcbFile* fcb_file(Fcb& fcb);
+// Gives the FCB a table place for fd (or device); closes what the FCB had before.
+FcbFile* attach_fcb_file(Fcb& fcb, int fd, DeviceId device);
+// Closes the FCB's host file, if it has one in the table.
+void detach_fcb_file(Fcb& fcb);
+
+// The FCB was written since it was opened: its file size decides the length at the close.
+void mark_fcb_written(Fcb& fcb);
+bool fcb_written(const Fcb& fcb);
+bool fcb_open(const Fcb& fcb);
+// The drive (0 = A) an open FCB's file lies on.
+uint8_t fcb_drive(const Fcb& fcb);
+
+}  // namespace dos

@@ -1,0 +1,146 @@
+// 0Fh open, 10h close, 16h create.
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/fcb_files.h"
+#include "platform/dos/machine.h"
+#include "platform/host/files.h"
+
+namespace dos {
+
+namespace {
+
+constexpr uint8_t fcb_failed = 0xFF;
+
+void forget_open_state(Fcb& fcb) {
+    detach_fcb_file(fcb);
+    std::memset(fcb.reserved, 0, sizeof fcb.reserved);
+}
+
+// MS-DOS fills these on open and create; the current record is the program's to set.
+void fill_opened(Fcb& fcb, uint8_t drive, uint64_t size, int64_t modified) {
+    host::DosStamp stamp = host::dos_stamp(modified);
+    fcb.drive = static_cast<uint8_t>(drive + 1);
+    fcb.current_block = 0;
+    fcb.record_size = record_bytes;
+    fcb.file_size = size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+    fcb.date = stamp.date;
+    fcb.time = stamp.time;
+}
+
+// The first match of the FCB's name (which may hold "?"), as 0Fh takes it.
+bool find_existing(uint8_t drive, const char* form, std::string& path) {
+    std::vector<VisibleFile> files;
+    list_drive(drive, files);
+    for (const auto& file : files) {
+        if (!file.is_directory && matches_pattern(form, file.form)) {
+            path = file.host_path;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint8_t open_device(Fcb& fcb, uint8_t drive, DeviceId device) {
+    attach_fcb_file(fcb, -1, device);
+    fill_opened(fcb, drive, 0, std::time(nullptr));
+    return 0;
+}
+
+void flush_device(Fcb& fcb, FcbFile& file) {
+    uint64_t wanted = fcb.file_size > file.device_bytes ? fcb.file_size - file.device_bytes : 0;
+    uint16_t count = wanted < file.held_count ? static_cast<uint16_t>(wanted) : file.held_count;
+    device(file.device).write(file.held, count);
+    file.held_count = 0;
+}
+
+}  // namespace
+
+uint8_t open_file(Fcb& fcb) {  // 0Fh
+    forget_open_state(fcb);
+    int drive = drive_of_number(fcb.drive);
+    if (drive < 0 || drive == program_drive) {
+        return fcb_failed;
+    }
+    DeviceId device = device_of_directory_form(fcb.name);
+    if (device != no_device) {
+        return open_device(fcb, static_cast<uint8_t>(drive), device);
+    }
+    std::string path;
+    if (!find_existing(static_cast<uint8_t>(drive), fcb.name, path)) {
+        return fcb_failed;
+    }
+    host::FileResult opened = host::open_file(path, host::Access::read_write);
+    if (opened.error != 0) {
+        opened = host::open_file(path, host::Access::read);
+    }
+    if (opened.error != 0) {
+        return fcb_failed;
+    }
+    host::FileInfo info = host::file_info(opened.fd);
+    attach_fcb_file(fcb, opened.fd, no_device);
+    fill_opened(fcb, static_cast<uint8_t>(drive), info.size, info.modified);
+    return 0;
+}
+
+uint8_t create_file(Fcb& fcb) {  // 16h
+    forget_open_state(fcb);
+    int drive = drive_of_number(fcb.drive);
+    if (drive < 0 || drive == program_drive || has_wildcard(fcb.name)) {
+        return fcb_failed;
+    }
+    DeviceId device = device_of_directory_form(fcb.name);
+    if (device != no_device) {
+        return open_device(fcb, static_cast<uint8_t>(drive), device);
+    }
+    char form[directory_form_length];
+    if (!directory_form_of_fcb_name(fcb.name, form)) {
+        return fcb_failed;
+    }
+    bool exists = false;
+    std::string path = host_path_of(static_cast<uint8_t>(drive), form, exists);
+    host::FileResult created = host::create_file(path);
+    if (created.error != 0) {
+        return fcb_failed;
+    }
+    attach_fcb_file(fcb, created.fd, no_device);
+    mark_fcb_written(fcb);
+    fill_opened(fcb, static_cast<uint8_t>(drive), 0, std::time(nullptr));
+    return 0;
+}
+
+// A written file gets the length that the FCB's file size says; the program may have lowered
+// it below what the records filled.
+uint8_t close_file(Fcb& fcb) {  // 10h
+    if (!fcb_open(fcb)) {
+        bool exists = false;
+        int drive = drive_of_number(fcb.drive);
+        if (drive >= 0 && drive != program_drive) {
+            host_path_of(static_cast<uint8_t>(drive), fcb.name, exists);
+        }
+        return exists ? 0 : fcb_failed;
+    }
+    FcbFile* file = fcb_file(fcb);
+    uint8_t status = file != nullptr ? 0 : fcb_failed;
+    if (file != nullptr && file->device != no_device) {
+        flush_device(fcb, *file);
+    } else if (file != nullptr && fcb_written(fcb) &&
+               host::truncate_file(file->fd, fcb.file_size) != 0) {
+        status = fcb_failed;
+    }
+    forget_open_state(fcb);
+    return status;
+}
+
+void set_disk_transfer_area(uint8_t* dta) {  // 1Ah
+    machine().disk_transfer_area = dta;
+}
+
+uint8_t* disk_transfer_area() {
+    return machine().disk_transfer_area;
+}
+
+}  // namespace dos

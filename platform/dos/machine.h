@@ -1,0 +1,39 @@
+#pragma once
+// The state of the emulated DOS shared by its service files. Not for the programs.
+
+#include <string>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/pc.h"
+#include "platform/host/host.h"
+
+namespace dos {
+
+constexpr int drive_count = 26;
+constexpr uint8_t program_drive = 25;  // Z:, the DOS's own
+
+struct Machine {
+    host::Host* host = nullptr;
+    Version version = {3, 30};
+    uint8_t* disk_transfer_area = nullptr;
+    InterruptHandler vectors[256] = {};
+    std::string drive_roots[drive_count];  // resolved host directories; empty: no drive
+    uint8_t current_drive = 0;
+};
+
+Machine& machine();
+host::Host& the_host();
+host::Console& console();
+
+// One "nothing waiting" answer: lets the host wait a little.
+void idle();
+// The end of the keyboard input ends the program as EXIT would.
+[[noreturn]] void end_of_input();
+
+// Each service file that keeps state resets it here when the machine starts.
+void reset_handles();
+void reset_fcb_files();
+void reset_searches();
+void reset_program_segment_prefix(const std::string& command_tail);
+
+}  // namespace dos

@@ -1,0 +1,17 @@
+#include "platform/dos/machine.h"
+
+namespace dos {
+
+Time get_time() {  // 2Ch
+    uint32_t now = the_host().clock().hundredths_since_midnight() % host::hundredths_per_day;
+    Time time;
+    time.hundredths = static_cast<uint8_t>(now % 100);
+    now /= 100;
+    time.seconds = static_cast<uint8_t>(now % 60);
+    now /= 60;
+    time.minutes = static_cast<uint8_t>(now % 60);
+    time.hours = static_cast<uint8_t>(now / 60);
+    return time;
+}
+
+}  // namespace dos

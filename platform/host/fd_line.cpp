@@ -1,0 +1,107 @@
+#include "platform/host/fd_line.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host/activity.h"
+#include "platform/host/write_all.h"
+
+namespace host {
+
+FdLine::FdLine(int fd, bool is_socket, int kept_fd)
+    : fd_(fd), is_socket_(is_socket), kept_fd_(kept_fd) {}
+
+FdLine::~FdLine() {
+    ::close(fd_);
+    if (kept_fd_ >= 0) {
+        ::close(kept_fd_);
+    }
+}
+
+bool FdLine::fill() {
+    if (ended_) {
+        return false;
+    }
+    struct pollfd waiting = {fd_, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0) {
+        return false;
+    }
+    if ((waiting.revents & POLLIN) == 0) {
+        ended_ = (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        return false;
+    }
+    ssize_t n = ::read(fd_, buffer_, buffer_size);
+    if (n <= 0) {
+        ended_ = n == 0 || (errno != EINTR && errno != EAGAIN);
+        return false;
+    }
+    take_ = 0;
+    end_ = static_cast<size_t>(n);
+    note_activity();
+    return true;
+}
+
+size_t FdLine::read(uint8_t* buffer, size_t count) {
+    if (!buffered() && !fill()) {
+        return 0;
+    }
+    size_t n = std::min(count, end_ - take_);
+    std::memcpy(buffer, buffer_ + take_, n);
+    take_ += n;
+    return n;
+}
+
+bool FdLine::input_ready() {
+    return buffered() || fill();
+}
+
+bool FdLine::write(const uint8_t* data, size_t count) {
+    note_activity();
+    return is_socket_ ? send_all(fd_, data, count) : write_all(fd_, data, count);
+}
+
+bool FdLine::send_break() {
+    return ::isatty(fd_) && ::tcsendbreak(fd_, 0) == 0;
+}
+
+bool FdLine::set_speed(uint32_t baud) {
+    return set_line_speed(fd_, baud);
+}
+
+namespace {
+
+struct SpeedCode {
+    uint32_t baud;
+    speed_t code;
+};
+
+constexpr SpeedCode speed_codes[] = {
+    {50, B50},       {75, B75},         {110, B110},       {134, B134},     {150, B150},
+    {200, B200},     {300, B300},       {600, B600},       {1200, B1200},   {1800, B1800},
+    {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200}, {38400, B38400},
+    {57600, B57600}, {115200, B115200}, {230400, B230400},
+};
+
+}  // namespace
+
+bool set_line_speed(int fd, uint32_t baud) {
+    struct termios state;
+    if (!::isatty(fd) || ::tcgetattr(fd, &state) != 0) {
+        return false;
+    }
+    for (const auto& speed : speed_codes) {
+        if (speed.baud == baud) {
+            ::cfsetispeed(&state, speed.code);
+            ::cfsetospeed(&state, speed.code);
+            return ::tcsetattr(fd, TCSANOW, &state) == 0;
+        }
+    }
+    return false;
+}
+
+}  // namespace host

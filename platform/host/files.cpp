@@ -1,0 +1,252 @@
+#include "platform/host/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+namespace host {
+
+namespace {
+
+// MS-DOS error codes, as the dos layer names them.
+constexpr uint16_t dos_invalid_function = 1;
+constexpr uint16_t dos_file_not_found = 2;
+constexpr uint16_t dos_path_not_found = 3;
+constexpr uint16_t dos_too_many_open = 4;
+constexpr uint16_t dos_access_denied = 5;
+constexpr uint16_t dos_invalid_handle = 6;
+
+}  // namespace
+
+uint16_t dos_error_from_errno(int error_number) {
+    switch (error_number) {
+        case 0:
+            return 0;
+        case ENOENT:
+            return dos_file_not_found;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return dos_path_not_found;
+        case EMFILE:
+        case ENFILE:
+            return dos_too_many_open;
+        case EBADF:
+            return dos_invalid_handle;
+        case EINVAL:
+        case ESPIPE:
+            return dos_invalid_function;
+        default:
+            return dos_access_denied;
+    }
+}
+
+FileResult open_file(const std::string& path, Access access) {
+    int flags = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return {-1, dos_error_from_errno(errno)};
+    }
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {-1, dos_access_denied};
+    }
+    return {fd, 0};
+}
+
+FileResult create_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        return {-1, dos_error_from_errno(errno)};
+    }
+    return {fd, 0};
+}
+
+IoResult read_file(int fd, void* buffer, size_t count) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return {done, dos_error_from_errno(errno)};
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return {done, 0};
+}
+
+IoResult write_file(int fd, const void* data, size_t count) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+            break;
+        }
+        if (n < 0) {
+            return {done, dos_error_from_errno(errno)};
+        }
+        done += static_cast<size_t>(n);
+    }
+    return {done, 0};
+}
+
+IoResult read_file_at(int fd, void* buffer, size_t count, uint64_t position) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(fd, bytes + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return {done, dos_error_from_errno(errno)};
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return {done, 0};
+}
+
+IoResult write_file_at(int fd, const void* data, size_t count, uint64_t position) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+            break;
+        }
+        if (n < 0) {
+            return {done, dos_error_from_errno(errno)};
+        }
+        done += static_cast<size_t>(n);
+    }
+    return {done, 0};
+}
+
+SeekResult seek_file(int fd, int64_t offset, int whence) {
+    off_t position = ::lseek(fd, static_cast<off_t>(offset), whence);
+    if (position < 0) {
+        return {0, dos_error_from_errno(errno)};
+    }
+    return {static_cast<uint64_t>(position), 0};
+}
+
+uint16_t truncate_file(int fd, uint64_t size) {
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : dos_error_from_errno(errno);
+}
+
+uint16_t close_file(int fd) {
+    return ::close(fd) == 0 ? 0 : dos_error_from_errno(errno);
+}
+
+namespace {
+
+FileInfo info_of(const struct stat& status) {
+    FileInfo info;
+    info.exists = true;
+    info.is_directory = S_ISDIR(status.st_mode);
+    info.writable = (status.st_mode & S_IWUSR) != 0;
+    info.size = static_cast<uint64_t>(status.st_size);
+    info.modified = static_cast<int64_t>(status.st_mtime);
+    return info;
+}
+
+}  // namespace
+
+FileInfo file_info(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        return {};
+    }
+    return info_of(status);
+}
+
+FileInfo path_info(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    return info_of(status);
+}
+
+bool list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) {
+    entries.clear();
+    DIR* directory = ::opendir(path.c_str());
+    if (directory == nullptr) {
+        return false;
+    }
+    while (struct dirent* entry = ::readdir(directory)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat status;
+        std::string full = path + "/" + name;
+        if (::lstat(full.c_str(), &status) != 0) {
+            continue;
+        }
+        bool is_link = S_ISLNK(status.st_mode);
+        if (is_link && ::stat(full.c_str(), &status) != 0) {
+            continue;  // a dangling link is no file
+        }
+        entries.push_back({name, S_ISDIR(status.st_mode), is_link});
+    }
+    ::closedir(directory);
+    return true;
+}
+
+uint16_t remove_file(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? 0 : dos_error_from_errno(errno);
+}
+
+uint16_t rename_file(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dos_error_from_errno(errno);
+}
+
+std::string real_path(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) {
+        return {};
+    }
+    return resolved;
+}
+
+DosStamp dos_stamp(int64_t seconds) {
+    time_t when = static_cast<time_t>(seconds);
+    struct tm local;
+    if (::localtime_r(&when, &local) == nullptr || local.tm_year < 80) {
+        return {(0 << 9) | (1 << 5) | 1, 0};  // 1 January 1980, the earliest MS-DOS date
+    }
+    int year = local.tm_year - 80;
+    if (year > 127) {
+        year = 127;
+    }
+    auto date = static_cast<uint16_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    auto time =
+        static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    return {date, time};
+}
+
+}  // namespace host

@@ -1,0 +1,87 @@
+#include "platform/host/posix_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/host/activity.h"
+#include "platform/host/write_all.h"
+
+namespace host {
+
+bool PosixConsole::fill(int timeout_ms) {
+    while (!ended_) {
+        struct pollfd waiting = {keyboard_fd_, POLLIN, 0};
+        int ready = ::poll(&waiting, 1, timeout_ms);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return false;
+        }
+        ssize_t n = ::read(keyboard_fd_, buffer_, buffer_size);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (n <= 0) {
+            ended_ = true;
+            return false;
+        }
+        take_ = 0;
+        end_ = static_cast<size_t>(n);
+        note_activity();
+        return true;
+    }
+    return false;
+}
+
+uint8_t PosixConsole::take() {
+    return buffer_[take_++];
+}
+
+std::optional<uint8_t> PosixConsole::poll_key() {
+    if (!buffered() && !fill(0)) {
+        return std::nullopt;
+    }
+    return take();
+}
+
+bool PosixConsole::key_waiting() {
+    return buffered() || fill(0);
+}
+
+std::optional<uint8_t> PosixConsole::wait_key() {
+    if (!buffered() && !fill(-1)) {
+        return std::nullopt;
+    }
+    return take();
+}
+
+bool PosixConsole::take_control_c() {
+    if (!buffered() && !fill(0)) {
+        return false;
+    }
+    if (buffer_[take_] != 0x03) {
+        return false;
+    }
+    ++take_;
+    return true;
+}
+
+void PosixConsole::write(const uint8_t* data, size_t count) {
+    note_activity();
+    write_all(screen_fd_, data, count);
+}
+
+uint32_t PosixClock::hundredths_since_midnight() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local;
+    ::localtime_r(&now.tv_sec, &local);
+    return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
+                                 now.tv_nsec / 10000000);
+}
+
+}  // namespace host

@@ -1,0 +1,70 @@
+#include "platform/host/posix_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/host/activity.h"
+#include "platform/host/write_all.h"
+
+namespace host {
+
+PosixHost::PosixHost(int keyboard_fd, int screen_fd) : console_(keyboard_fd, screen_fd) {}
+
+PosixHost::~PosixHost() {
+    if (printer_fd_ >= 0) {
+        ::close(printer_fd_);
+    }
+}
+
+Line* PosixHost::line(int port) {
+    return port == 1 || port == 2 ? lines_[port - 1].get() : nullptr;
+}
+
+void PosixHost::set_line(int port, std::unique_ptr<FdLine> line) {
+    if (port == 1 || port == 2) {
+        lines_[port - 1] = std::move(line);
+    }
+}
+
+void PosixHost::printer_write(const uint8_t* data, size_t count) {
+    if (printer_path_.empty()) {
+        return;
+    }
+    if (printer_fd_ < 0) {
+        printer_fd_ =
+            ::open(printer_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    }
+    if (printer_fd_ >= 0) {
+        write_all(printer_fd_, data, count);
+    }
+}
+
+// Blocks only on the second "nothing waiting" in a row with nothing moved in between, and
+// only until the keyboard or a line has something: a polling loop sleeps in poll(2), a
+// character that arrives ends the wait at once.
+void PosixHost::idle() {
+    if (activity_count() != activity_seen_) {
+        activity_seen_ = activity_count();
+        return;
+    }
+    if (console_.buffered()) {
+        return;
+    }
+    struct pollfd watched[3];
+    nfds_t count = 0;
+    if (!console_.ended()) {
+        watched[count++] = {console_.keyboard_fd(), POLLIN, 0};
+    }
+    for (const auto& line : lines_) {
+        if (line && line->buffered()) {
+            return;
+        }
+        if (line && !line->ended()) {
+            watched[count++] = {line->fd(), POLLIN, 0};
+        }
+    }
+    ::poll(watched, count, idle_wait_ms);
+}
+
+}  // namespace host

@@ -1,0 +1,42 @@
+#pragma once
+// The emulated PC's host on POSIX: the process's terminal (or whatever standard input and
+// output are), the lines given with --com1 and --com2, the host clock, the printer file.
+
+#include <memory>
+#include <string>
+
+#include "platform/host/fd_line.h"
+#include "platform/host/host.h"
+#include "platform/host/posix_console.h"
+
+namespace host {
+
+class PosixHost : public Host {
+  public:
+    static constexpr int idle_wait_ms = 10;
+
+    PosixHost(int keyboard_fd, int screen_fd);
+    ~PosixHost() override;
+
+    Console& console() override { return console_; }
+    Clock& clock() override { return clock_; }
+    Line* line(int port) override;
+    void printer_write(const uint8_t* data, size_t count) override;
+    void idle() override;
+
+    // port 1 or 2.
+    void set_line(int port, std::unique_ptr<FdLine> line);
+    // Empty: printer output is discarded. The file is opened (for appending) at the first
+    // output.
+    void set_printer_file(const std::string& path) { printer_path_ = path; }
+
+  private:
+    PosixConsole console_;
+    PosixClock clock_;
+    std::unique_ptr<FdLine> lines_[2];
+    std::string printer_path_;
+    int printer_fd_ = -1;
+    unsigned long activity_seen_ = 0;
+};
+
+}  // namespace host

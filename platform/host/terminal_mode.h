@@ -1,0 +1,17 @@
+#pragma once
+// The keyboard terminal in raw mode, and its restoration on every way out: a normal end,
+// exit(), an uncaught exception, SIGINT/SIGTERM/SIGHUP/SIGQUIT and the fatal signals.
+
+namespace host {
+
+// Saves the terminal state of fd and makes it raw: no echo, no line editing, no signals from
+// the keyboard (Control-C arrives as 03h), no output processing, 8-bit. Installs the restore
+// handlers the first time. false when fd is no terminal.
+bool enter_raw_mode(int fd);
+// Puts the saved state back (async-signal-safe; harmless when nothing was saved).
+void restore_terminal();
+// Raw mode again after restore_terminal, for a program that hands the terminal to another
+// and takes it back.
+void resume_raw_mode();
+
+}  // namespace host
