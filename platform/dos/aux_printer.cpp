@@ -4,19 +4,14 @@
 
 namespace dos {
 
-namespace {
-
-const DeviceId aux_device = device_named("AUX");
-const DeviceId printer_device = device_named("PRN");
-
-}  // namespace
-
 void aux_output(uint8_t c) {  // 04h
-    device(aux_device).write(&c, 1);
+    static const DeviceId aux = device_named("AUX");
+    device(aux).write(&c, 1);
 }
 
 void printer_output(uint8_t c) {  // 05h
-    device(printer_device).write(&c, 1);
+    static const DeviceId printer = device_named("PRN");
+    device(printer).write(&c, 1);
 }
 
 }  // namespace dos

@@ -70,12 +70,12 @@ Place& free_place() {
 
 FcbFile* reopen(Fcb& fcb) {
     uint8_t drive = fcb_drive(fcb);
-    DeviceId device = device_of_directory_form(fcb.name);
+    DeviceId device = device_of_directory_form(name_of(fcb).text);
     if (device != no_device) {
         return attach_fcb_file(fcb, -1, device);
     }
     bool exists = false;
-    std::string path = host_path_of(drive, fcb.name, exists);
+    std::string path = host_path_of(drive, name_of(fcb).text, exists);
     if (!exists) {
         return nullptr;
     }
@@ -87,6 +87,13 @@ FcbFile* reopen(Fcb& fcb) {
 }
 
 }  // namespace
+
+FcbName name_of(const Fcb& fcb) {
+    FcbName name;
+    std::memcpy(name.text, fcb.name, name_length);
+    std::memcpy(name.text + name_length, fcb.extension, extension_length);
+    return name;
+}
 
 FcbFile* fcb_file(Fcb& fcb) {
     if (!marked(fcb)) {

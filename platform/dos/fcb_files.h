@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos/devices.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/fcb.h"
 
 namespace dos {
@@ -23,6 +24,12 @@ struct FcbFile {
     uint16_t held_count = 0;
     uint64_t device_bytes = 0;  // bytes handed to the device so far
 };
+
+// The FCB's name and extension together, as the 11 characters of a directory entry.
+struct FcbName {
+    char text[directory_form_length];
+};
+FcbName name_of(const Fcb& fcb);
 
 // The file of an open FCB, opened again by name when its table place was given up; nullptr
 // when the FCB is not open or its file is gone.

@@ -65,12 +65,12 @@ uint8_t open_file(Fcb& fcb) {  // 0Fh
     if (drive < 0 || drive == program_drive) {
         return fcb_failed;
     }
-    DeviceId device = device_of_directory_form(fcb.name);
+    DeviceId device = device_of_directory_form(name_of(fcb).text);
     if (device != no_device) {
         return open_device(fcb, static_cast<uint8_t>(drive), device);
     }
     std::string path;
-    if (!find_existing(static_cast<uint8_t>(drive), fcb.name, path)) {
+    if (!find_existing(static_cast<uint8_t>(drive), name_of(fcb).text, path)) {
         return fcb_failed;
     }
     host::FileResult opened = host::open_file(path, host::Access::read_write);
@@ -89,15 +89,15 @@ uint8_t open_file(Fcb& fcb) {  // 0Fh
 uint8_t create_file(Fcb& fcb) {  // 16h
     forget_open_state(fcb);
     int drive = drive_of_number(fcb.drive);
-    if (drive < 0 || drive == program_drive || has_wildcard(fcb.name)) {
+    if (drive < 0 || drive == program_drive || has_wildcard(name_of(fcb).text)) {
         return fcb_failed;
     }
-    DeviceId device = device_of_directory_form(fcb.name);
+    DeviceId device = device_of_directory_form(name_of(fcb).text);
     if (device != no_device) {
         return open_device(fcb, static_cast<uint8_t>(drive), device);
     }
     char form[directory_form_length];
-    if (!directory_form_of_fcb_name(fcb.name, form)) {
+    if (!directory_form_of_fcb_name(name_of(fcb).text, form)) {
         return fcb_failed;
     }
     bool exists = false;
@@ -119,7 +119,7 @@ uint8_t close_file(Fcb& fcb) {  // 10h
         bool exists = false;
         int drive = drive_of_number(fcb.drive);
         if (drive >= 0 && drive != program_drive) {
-            host_path_of(static_cast<uint8_t>(drive), fcb.name, exists);
+            host_path_of(static_cast<uint8_t>(drive), name_of(fcb).text, exists);
         }
         return exists ? 0 : fcb_failed;
     }

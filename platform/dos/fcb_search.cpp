@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/fcb_files.h"
 #include "platform/dos/machine.h"
 #include "platform/host/files.h"
 
@@ -80,8 +81,9 @@ void fill_transfer_area(uint8_t drive, const VisibleFile& file) {
 
 // The pattern in upper case, as the FCB holds it.
 void pattern_of(const Fcb& fcb, char pattern[directory_form_length]) {
+    FcbName name = name_of(fcb);
     for (size_t i = 0; i < directory_form_length; ++i) {
-        pattern[i] = upper_case(fcb.name[i]);
+        pattern[i] = upper_case(name.text[i]);
     }
 }
 
