@@ -1,0 +1,342 @@
+// The packet layer against a scripted line, a scripted keyboard and a virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/process_state.h"
+#include "protocol/packet.h"
+#include "protocol/packet_io.h"
+#include "protocol/protocol_state.h"
+#include "protocol/retries.h"
+#include "settings/settings.h"
+#include "system/system_layer.h"
+#include "tests/protocol/test_machine.h"
+#include "transfer/transfer_counters.h"
+
+namespace {
+
+using namespace tarnel;
+using protocol_test::frame_of;
+using protocol_test::machine;
+
+const std::vector<uint8_t> ack0{1, 35, 32, 89, 62, 13};
+
+class PacketLine : public ::testing::Test {
+  protected:
+    void SetUp() override { protocol_test::reset_all(); }
+
+    static void timer_on(uint8_t seconds) {
+        settings.timer = 1;
+        settings.send_timeout = seconds;
+    }
+
+    // The E packet "User intervention" as it goes on the line.
+    static std::vector<uint8_t> user_intervention_frame(uint16_t sequence) {
+        return frame_of('E', sequence, "User intervention");
+    }
+};
+
+TEST_F(PacketLine, ReceivesAPacketAfterNoise) {
+    machine.arrive({'x', 13, 'y'});
+    machine.arrive(frame_of('D', 9, "abc"));
+    ASSERT_TRUE(receive_packet());
+    EXPECT_EQ(incoming_packet.type, 'D');
+    EXPECT_EQ(incoming_packet.sequence_number, 9);
+}
+
+TEST_F(PacketLine, EchoOfOurPacketIsSkippedWithoutLocalEcho) {
+    outgoing_packet.sequence_number = 4;
+    outgoing_packet.data_length = 0;
+    ASSERT_TRUE(send_packet('D'));
+    machine.arrive(machine.sent);  // the host echoes it
+    machine.arrive(frame_of('Y', 4, ""));
+    ASSERT_TRUE(receive_packet());
+    EXPECT_EQ(incoming_packet.type, 'Y');
+}
+
+TEST_F(PacketLine, WithLocalEchoTheSameTypeIsAPacket) {
+    current_port().local_echo = 1;
+    outgoing_packet.data_length = 0;
+    ASSERT_TRUE(send_packet('D'));
+    machine.arrive(frame_of('D', 0, ""));
+    ASSERT_TRUE(receive_packet());
+    EXPECT_EQ(incoming_packet.type, 'D');
+}
+
+TEST_F(PacketLine, EchoStartsAFreshWait) {
+    timer_on(8);
+    protocol_state.last_sent_type = 'D';
+    machine.arrive(frame_of('D', 0, "echo"));
+    machine.wait_polls(700);  // 7 s after the echo
+    machine.arrive(frame_of('Y', 0, ""));
+    EXPECT_TRUE(receive_packet());
+}
+
+TEST_F(PacketLine, EveryCharacterRestartsTheTimeOut) {
+    timer_on(8);
+    for (int i = 0; i < 4; ++i) {
+        machine.arrive({'.'});  // dropped while looking for the mark
+        machine.wait_polls(600);
+    }
+    machine.arrive(ack0);
+    EXPECT_TRUE(receive_packet());
+    EXPECT_FALSE(machine.ran_dry);
+}
+
+TEST_F(PacketLine, DoubleMarksAndAMarkInTheMiddle) {
+    machine.arrive({1});
+    machine.arrive(ack0);
+    ASSERT_TRUE(receive_packet());
+    EXPECT_EQ(incoming_packet.type, 'Y');
+
+    machine.arrive({1, '(', '!', 'D', 'a', 'b'});
+    machine.arrive(ack0);
+    ASSERT_TRUE(receive_packet());
+    EXPECT_EQ(incoming_packet.type, 'Y');
+    EXPECT_EQ(packet_line.length, 6);
+}
+
+TEST_F(PacketLine, LineOf119CharactersIsAccepted) {
+    std::vector<uint8_t> line = ack0;
+    line.insert(line.end() - 1, 119 - 4, 'j');  // trailing characters are ignored
+    ASSERT_EQ(line.size(), 119 + 2u);
+    machine.arrive(line);
+    EXPECT_TRUE(receive_packet());
+}
+
+TEST_F(PacketLine, LongerLineIsDroppedAndItsEndIsABadPacket) {
+    std::vector<uint8_t> line = ack0;
+    line.insert(line.end() - 1, 120 - 4, 'j');
+    machine.arrive(line);
+    machine.arrive(ack0);
+    EXPECT_FALSE(receive_packet());
+    EXPECT_NE(packet_line.chars[0], 1);
+    EXPECT_TRUE(receive_packet());  // the next packet is received normally
+}
+
+TEST_F(PacketLine, FarTooLongLineNeverOverruns) {
+    machine.arrive({1});
+    machine.arrive(std::vector<uint8_t>(5000, 'z'));
+    machine.arrive({13});
+    EXPECT_FALSE(receive_packet());
+    EXPECT_LE(packet_line.length, packet_line_size);
+}
+
+TEST_F(PacketLine, HandshakeHoldsThePacketUntilItsCharacter) {
+    current_port().handshake = 1;
+    machine.arrive(ack0);
+    machine.arrive({'a', 'b'});
+    machine.arrive({current_port().handshake_char});
+    machine.arrive({'Q'});
+    ASSERT_TRUE(receive_packet());
+    ASSERT_FALSE(machine.script.empty());
+    EXPECT_EQ(machine.script.front().value, 'Q');
+}
+
+TEST_F(PacketLine, HandshakeThatNeverComesTimesOut) {
+    timer_on(8);
+    current_port().handshake = 1;
+    machine.arrive(ack0);
+    EXPECT_FALSE(receive_packet());
+    EXPECT_FALSE(machine.ran_dry);
+}
+
+TEST_F(PacketLine, MarkWhileWaitingForHandshakeStartsANewLine) {
+    current_port().handshake = 1;
+    machine.arrive(frame_of('D', 1, "first"));
+    machine.arrive(frame_of('D', 2, "second"));
+    machine.arrive({current_port().handshake_char});
+    ASSERT_TRUE(receive_packet());
+    EXPECT_EQ(incoming_packet.sequence_number, 2);
+}
+
+TEST_F(PacketLine, ReturnEndsTheWaitAtOnce) {
+    machine.press(13);
+    EXPECT_FALSE(receive_packet());
+    EXPECT_EQ(protocol_state.transfer_state, 0);
+    EXPECT_EQ(process.interrupt_flag, 0);
+    EXPECT_FALSE(machine.ran_dry);
+}
+
+TEST_F(PacketLine, ControlCAbortsWithoutAPacket) {
+    machine.arrive({1, '#'});
+    machine.press(3);
+    EXPECT_FALSE(receive_packet());
+    EXPECT_EQ(process.interrupt_flag, 'C');
+    EXPECT_EQ(protocol_state.transfer_state, 'A');
+    EXPECT_TRUE(machine.sent.empty());
+}
+
+TEST_F(PacketLine, ControlESendsUserInterventionAndAborts) {
+    outgoing_packet.sequence_number = 6;
+    ASSERT_TRUE(send_packet('D'));
+    machine.sent.clear();
+    machine.press(5);
+    EXPECT_FALSE(receive_packet());
+    EXPECT_EQ(process.interrupt_flag, 'E');
+    EXPECT_EQ(protocol_state.transfer_state, 'A');
+    EXPECT_EQ(machine.sent, user_intervention_frame(6));
+    EXPECT_FALSE(machine.ran_dry);
+}
+
+TEST_F(PacketLine, ControlXAndZLetThePacketArriveAndShowTheNotice) {
+    struct Case {
+        uint8_t key, flag;
+        const char* notice;
+    };
+    for (const Case c : {Case{24, 'X', "File interrupt"}, Case{26, 'Z', "File group interrupt"}}) {
+        protocol_test::reset_all();
+        machine.arrive({1, '#'});
+        machine.press(c.key);
+        machine.arrive({' ', 'Y', '>', 13});
+        ASSERT_TRUE(receive_packet()) << c.notice;
+        EXPECT_EQ(process.interrupt_flag, c.flag);
+        EXPECT_EQ(protocol_state.transfer_state, 0);
+        EXPECT_EQ(machine.row_text(11).substr(22), c.notice);
+    }
+}
+
+TEST_F(PacketLine, OtherKeysAreIgnored) {
+    machine.press('a');
+    machine.press(27);
+    machine.arrive(ack0);
+    EXPECT_TRUE(receive_packet());
+    EXPECT_EQ(process.interrupt_flag, 0);
+}
+
+TEST_F(PacketLine, TimeOutCountsFromHundredthsPastTheMinute) {
+    timer_on(8);
+    machine.set_time(10, 41, 59, 50);
+    const long start = machine.clock;
+    EXPECT_FALSE(receive_packet());
+    EXPECT_FALSE(machine.ran_dry);
+    EXPECT_GE(machine.clock - start, 800);
+    EXPECT_LT(machine.clock - start, 900);
+}
+
+TEST_F(PacketLine, TimeOutAcrossMidnight) {
+    timer_on(8);
+    machine.set_time(23, 59, 57, 0);
+    const long start = machine.clock;
+    EXPECT_FALSE(receive_packet());
+    EXPECT_FALSE(machine.ran_dry);
+    EXPECT_GE(machine.clock - start, 800);
+    EXPECT_LT(machine.clock - start, 900);
+}
+
+TEST_F(PacketLine, WithoutTimerASilentLineWaitsForAKey) {
+    machine.wait_polls(50'000);
+    machine.press(13);
+    EXPECT_FALSE(receive_packet());
+    EXPECT_TRUE(machine.script.empty());
+    EXPECT_FALSE(machine.ran_dry);
+
+    timer_on(0);  // a time-out of 0 means none
+    machine.wait_polls(50'000);
+    machine.press(13);
+    EXPECT_FALSE(receive_packet());
+    EXPECT_TRUE(machine.script.empty());
+}
+
+TEST_F(PacketLine, ParityClearsTheEighthBit) {
+    current_port().parity = parity_even;
+    std::vector<uint8_t> line;
+    for (uint8_t c : ack0) {
+        line.push_back(c | 0x80);
+    }
+    machine.arrive(line);
+    EXPECT_TRUE(receive_packet());
+}
+
+TEST_F(PacketLine, XonIsSentWhenTheBacklogIsSmall) {
+    current_port().flow_control = 1;
+    xoff_sent = 1;
+    waiting_count = 600;
+    machine.arrive({'a'});
+    ASSERT_TRUE(wait_for_character());
+    EXPECT_TRUE(machine.sent.empty());
+    waiting_count = 100;
+    machine.arrive({'b'});
+    ASSERT_TRUE(wait_for_character());
+    EXPECT_EQ(machine.sent, std::vector<uint8_t>{xon_char});
+    EXPECT_EQ(xoff_sent, 0);
+}
+
+TEST_F(PacketLine, PaddingGoesBeforeTheMark) {
+    struct Case {
+        uint8_t count;
+        size_t pads;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 3}, Case{128, 128}, Case{129, 0}, Case{255, 0}}) {
+        machine.sent.clear();
+        settings.send_padding = c.count;
+        settings.send_padchar = 0;
+        outgoing_packet.data_length = 0;
+        outgoing_packet.sequence_number = 0;
+        ASSERT_TRUE(send_packet('Y'));
+        std::vector<uint8_t> expected(c.pads, 0);
+        expected.insert(expected.end(), ack0.begin(), ack0.end());
+        EXPECT_EQ(machine.sent, expected) << int(c.count);
+    }
+}
+
+TEST_F(PacketLine, SendFlushesInputAndFailsWhenThePortRefuses) {
+    machine.accept_outputs = 3;
+    outgoing_packet.data_length = 0;
+    EXPECT_FALSE(send_packet('Y'));
+    EXPECT_EQ(machine.input_flushes, 1);
+    EXPECT_EQ(protocol_state.last_sent_type, 'Y');
+}
+
+TEST_F(PacketLine, FirstEightBitCharacterWarnsOnce) {
+    packet_data[0] = 0xC1;
+    outgoing_packet.data_length = 1;
+    ASSERT_TRUE(send_packet('D'));
+    EXPECT_EQ(machine.row_text(11).substr(22), "Warning - Non Ascii char");
+    machine.reset();
+    ASSERT_TRUE(send_packet('D'));
+    EXPECT_TRUE(machine.positions.empty());
+}
+
+TEST_F(PacketLine, DebugShowsBothPackets) {
+    settings.debug = 1;
+    outgoing_packet.data_length = 0;
+    ASSERT_TRUE(send_packet('B'));
+    const std::string sent(machine.sent.begin(), machine.sent.end() - 1);
+    EXPECT_EQ(machine.row_text(12), "Spack:  " + sent);
+    machine.arrive(ack0);
+    ASSERT_TRUE(receive_packet());
+    EXPECT_EQ(machine.row_text(14), std::string("Rpack:  \x01# Y>"));
+}
+
+TEST_F(PacketLine, ErrorPacketCarriesTheLastSequenceNumber) {
+    machine.arrive(frame_of('D', 12, "x"));
+    ASSERT_TRUE(receive_packet());
+    send_error_packet("Tarnel-MS: File #1 not found$");
+    EXPECT_EQ(machine.sent, frame_of('E', 12, "Tarnel-MS: File #1 not found"));
+}
+
+TEST_F(PacketLine, NakCarriesTheExpectedNumberAndCountsARetry) {
+    protocol_state.sequence_number = 33;
+    count_retry_and_nak();
+    EXPECT_EQ(transfer_counters.retries, 1);
+    EXPECT_EQ(machine.row_text(9).substr(22), "1");
+    EXPECT_EQ(machine.sent, frame_of('N', 33, ""));
+}
+
+TEST_F(PacketLine, NoRetryIsCountedWhileAborting) {
+    protocol_state.transfer_state = 'A';
+    count_retry();
+    EXPECT_EQ(transfer_counters.retries, 0);
+}
+
+TEST_F(PacketLine, FailedNakAbandonsTheTransfer) {
+    machine.accept_outputs = 0;
+    send_nak();
+    EXPECT_EQ(protocol_state.transfer_state, 'A');
+    EXPECT_EQ(machine.file_aborts, 1);
+}
+
+}  // namespace
