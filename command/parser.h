@@ -60,14 +60,33 @@ void Prompt(const char* dollar_prompt);
 // point, as after a parse error (used by SET BAUD and SET HEATH19-EMULATION in some builds).
 [[noreturn]] void reprompt();
 
+// The restart point of one running at_prompt. A restart that reaches a site after a follow-up
+// question asked inside it has returned finds the line begun by that question; the site then
+// starts its own line again (a re-prompt with its own prompt) rather than parse the answer.
+class PromptSite {
+  public:
+    explicit PromptSite(const char* dollar_prompt);  // calls Prompt
+    ~PromptSite();
+    PromptSite(const PromptSite&) = delete;
+    PromptSite& operator=(const PromptSite&) = delete;
+    // Makes the line ready for the next run of the body after a ParseRestart was caught.
+    void resume();
+
+  private:
+    const char* prompt_;
+    uint8_t depth_;
+};
+
 // Runs body at a Prompt site: Prompt(text) first, then body again after every restart.
+// Follow-up questions inside a command use it too, so that their restarts stay with them.
 template <class Body>
 decltype(auto) at_prompt(const char* dollar_prompt, Body&& body) {
-    Prompt(dollar_prompt);
+    PromptSite site(dollar_prompt);
     for (;;) {
         try {
             return body();
         } catch (const ParseRestart&) {
+            site.resume();
         }
     }
 }

@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "command/startup.h"
+#include "platform/dos/pc.h"
+
+int main(int argc, char** argv) {
+    return dos::run_pc(argc, argv, tarnel::program_main);
+}

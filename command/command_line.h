@@ -1,0 +1,82 @@
+#pragma once
+// The parser's own state and the steps its field parsers share: the line being parsed, taking
+// the next character of a field, and the two restarts. Only the parser's files use this.
+
+#include <cstdint>
+
+#include "command/parser.h"
+
+namespace tarnel {
+
+constexpr uint8_t control_c = 0x03;
+constexpr uint8_t bell = 0x07;
+constexpr uint8_t backspace = 0x08;
+constexpr uint8_t tab = 0x09;
+constexpr uint8_t line_feed = 0x0A;
+constexpr uint8_t form_feed = 0x0C;
+constexpr uint8_t carriage_return = 0x0D;
+constexpr uint8_t control_u = 0x15;
+constexpr uint8_t control_w = 0x17;
+constexpr uint8_t escape = 0x1B;
+constexpr uint8_t delete_key = 0x7F;
+
+// The line holds at most command_line_size characters, the last place kept for the terminator
+// that completes it.
+constexpr uint8_t line_text_room = command_line_size - 1;
+
+struct CommandLine {
+    uint8_t text[command_line_size] = {};
+    uint8_t end = 0;       // where the next character read is stored
+    uint8_t position = 0;  // the next character the field parser takes
+    bool skip_blanks = true;
+    const char* prompt = "$";
+};
+
+extern CommandLine command_line;
+
+// Thrown from inside a field when a Control-C comes from the keyboard; COMND catches it and fails.
+struct ComndInterrupted {};
+
+bool is_blank(uint8_t c);
+
+// One character from the command source: the top of the take stack, or the keyboard with its
+// echo (throws ComndInterrupted on Control-C).
+uint8_t read_source_character();
+
+// Reads characters into the line until a line terminator, applying the editing keys (which
+// restart the parse).
+void read_line();
+
+// Appends c to the line unless it is full; false (and the bell) when it is.
+bool store_in_line(uint8_t c);
+
+enum class FieldClass { plain, blank, escape, line_end };
+struct FieldChar {
+    FieldClass kind;
+    uint8_t c;
+};
+
+// The next character at the parse position, reading more of the line when all has been taken.
+// Blanks are passed over while skip_blanks is on; line terminators stay in the line.
+FieldChar take_field_char();
+
+// Takes the character just consumed (an ESC at the end of the line) out of the line.
+void drop_consumed_char();
+// Takes the line terminator at the parse position (a "?") out of the line.
+void drop_terminator();
+
+void ring_bell();
+void show_text(const char* dollar_text);
+void show_line_char(uint8_t c);
+
+// Shows CR LF, the prompt and the line (after help output), so typing goes on where it was.
+void reshow();
+
+// The line keeps its text and is parsed again from its start.
+[[noreturn]] void reparse();
+// reprompt() of parser.h: the line is emptied and the prompt shown again.
+
+// Starts the line afresh (as Prompt does, without showing anything).
+void empty_line();
+
+}  // namespace tarnel

@@ -1,0 +1,77 @@
+// Port input through the port handle (status query, then a one-byte read) and output through
+// the standard auxiliary device.
+
+#include "settings/settings.h"
+#include "system/generic/generic_port.h"
+#include "system/system_layer.h"
+
+namespace tarnel {
+
+namespace generic {
+
+dos::Handle port_handle = no_port_handle;
+
+}  // namespace generic
+
+using generic::port_handle;
+
+namespace {
+
+constexpr uint16_t error_access_denied = 5;
+constexpr uint16_t error_invalid_handle = 6;
+
+uint8_t read_buffer = 0;
+
+bool input_ready() {
+    auto ready = dos::input_ready(port_handle);  // 44h/06h
+    return ready.ok() && ready.value;
+}
+
+}  // namespace
+
+// A read that fails in another way, or brings no byte, reports nothing waiting too: handing on
+// whatever the buffer held before would invent a character.
+std::optional<uint8_t> sys_port_input() {
+    if (port_handle == generic::no_port_handle) {
+        generic::open_port_on_demand();
+        if (port_handle == generic::no_port_handle) {
+            return std::nullopt;
+        }
+    }
+    PortSettings& port = current_port();
+    if (port.flow_control && xoff_sent) {
+        sys_port_output(port.xon());
+        xoff_sent = 0;
+    }
+    if (!input_ready()) {
+        return std::nullopt;
+    }
+    auto read = dos::read_handle(port_handle, &read_buffer, 1);  // 3Fh
+    if (read.error == error_access_denied || read.error == error_invalid_handle) {
+        dos::display_string("\r\nError reading from device$");  // 09h
+        return std::nullopt;
+    }
+    if (!read.ok() || read.value != 1) {
+        return std::nullopt;
+    }
+    return port.parity == parity_none ? read_buffer : read_buffer & 0x7F;
+}
+
+bool sys_port_output(uint8_t c) {
+    wait_for_xon();
+    dos::aux_output(apply_parity(c, current_port().parity));  // 04h
+    return true;
+}
+
+void sys_flush_port_input() {}
+void sys_send_break() {}
+// The port is opened on demand by sys_port_input and never closed.
+void sys_port_open() {}
+void sys_port_restore() {}
+
+void sys_startup() {
+    settings.heath19 = 0;
+    port_handle = generic::no_port_handle;
+}
+
+}  // namespace tarnel

@@ -1,0 +1,51 @@
+// Opening the port the first time input is wanted: the device of the current port by name,
+// or, when DOS refuses it, a handle the user types.
+
+#include "command/parser.h"
+#include "command/process_state.h"
+#include "settings/settings.h"
+#include "system/generic/generic_port.h"
+#include "terminal/decimal_number.h"
+
+namespace tarnel::generic {
+
+namespace {
+
+// Indexed by port_select: 1 is port 1, 0 port 2.
+constexpr const char* device_names[] = {"COM2", "COM1"};
+
+// A line that is no decimal number asks again, without a message. False on Control-C.
+bool ask_for_handle() {
+    return at_prompt(handle_prompt, [] {
+        uint8_t text[command_line_size];
+        uint8_t count = 0;
+        if (!comnd_read_text(text, sizeof text, handle_help, count)) {
+            return false;
+        }
+        DecimalNumber number = convert_decimal(text, count);
+        if (number.status != DecimalStatus::ok) {
+            reprompt();
+        }
+        port_handle = number.value;
+        return true;
+    });
+}
+
+}  // namespace
+
+void open_port_on_demand() {
+    const char* name = device_names[settings.port_select == 1 ? 1 : 0];
+    auto opened = dos::open_handle(name, dos::access_read_write);  // 3Dh
+    if (opened.ok()) {
+        port_handle = opened.value;
+        return;
+    }
+    dos::display_string(cannot_open_message);   // 09h
+    dos::display_string(enter_handle_message);  // 09h
+    if (!ask_for_handle() && process.interrupt_flag == 'C') {
+        dos::display_string(handle_not_known_message);   // 09h
+        dos::display_string(probably_not_work_message);  // 09h
+    }
+}
+
+}  // namespace tarnel::generic
