@@ -1,0 +1,65 @@
+#include "tests/support/pty_session_relay.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+
+namespace tarnel::test {
+
+namespace {
+
+SessionOptions relay_options(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), build_program("fault_relay"));
+    return {.argv = std::move(arguments)};
+}
+
+std::string end_path(const std::string& output, const char* end) {
+    std::smatch found;
+    if (!std::regex_search(output, found, std::regex(std::string(end) + " is (\\S+)"))) {
+        throw std::runtime_error("fault_relay did not name its end " + std::string(end) + ": " +
+                                 printable(output));
+    }
+    return found[1];
+}
+
+bool read_counts(const std::string& output, const char* direction, RelayDirectionCounts& counts) {
+    std::size_t at = output.find(std::string(direction) + ": ");
+    if (at == std::string::npos) {
+        return false;
+    }
+    unsigned long long in, out, corrupted, dropped, duplicated, delayed;
+    int fields = std::sscanf(output.c_str() + at + std::string(direction).size() + 2,
+                             "%llu in, %llu out, %llu corrupted, %llu dropped, %llu duplicated, "
+                             "%llu delayed",
+                             &in, &out, &corrupted, &dropped, &duplicated, &delayed);
+    counts = {in, out, corrupted, dropped, duplicated, delayed};
+    return fields == 6;
+}
+
+}  // namespace
+
+FaultRelay::FaultRelay(std::vector<std::string> arguments)
+    : session_(relay_options(std::move(arguments))) {
+    if (!session_.expect("B is ") || !session_.expect("\n")) {
+        throw std::runtime_error("fault_relay did not start: " + printable(session_.output()));
+    }
+    a_path_ = end_path(session_.output(), "A");
+    b_path_ = end_path(session_.output(), "B");
+}
+
+std::optional<RelayReport> FaultRelay::stop() {
+    ::kill(session_.pid(), SIGTERM);
+    if (session_.wait_exit() != ExitStatus::exited_with(0)) {
+        return std::nullopt;
+    }
+    RelayReport report;
+    if (!read_counts(session_.output(), "a-to-b", report.a_to_b) ||
+        !read_counts(session_.output(), "b-to-a", report.b_to_a)) {
+        return std::nullopt;
+    }
+    return report;
+}
+
+}  // namespace tarnel::test
