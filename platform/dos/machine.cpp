@@ -1,5 +1,7 @@
 #include "platform/dos/machine.h"
 
+#include "platform/dos/drives.h"
+#include "platform/dos/exec.h"
 #include "platform/host/files.h"
 
 namespace dos {
@@ -51,6 +53,8 @@ void start_machine(host::Host& host, const PcConfig& config) {
     reset_handles();
     reset_fcb_files();
     reset_searches();
+    reset_exec_state();
+    set_program_lookup([](const std::string& name) { return drive_z_has(name.c_str()); });
 }
 
 void stop_machine() {
