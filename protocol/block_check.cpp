@@ -43,12 +43,12 @@ unsigned sum_of(const uint8_t* chars, size_t count) {
 }  // namespace
 
 uint16_t crc16(const uint8_t* chars, size_t count) {
-    uint16_t crc = 0;
+    uint32_t crc = 0;  // full-width arithmetic keeps the loop free of partial-register stalls
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t x = chars[i] ^ static_cast<uint8_t>(crc);
-        crc = static_cast<uint16_t>((crc >> 8) ^ crc_high[x >> 4] ^ crc_low[x & 15]);
+        const uint32_t x = (chars[i] ^ crc) & 255;
+        crc = (crc >> 8) ^ crc_high[x >> 4] ^ crc_low[x & 15];
     }
-    return crc;
+    return static_cast<uint16_t>(crc);
 }
 
 uint8_t selected_check_type(uint8_t type_in_use) {

@@ -28,18 +28,45 @@ struct Prefixes {
     }
 };
 
-// Writes the byte of the last sequence repeat_count times, flushing a full buffer first.
-bool write_copies(EncoderState& state, FlushOutput flush) {
-    while (state.repeat_count > 0) {
-        if (state.bytes_left <= 0 && (flush == nullptr || !flush())) {
-            return false;
+// The output position and free count, kept in registers while a field is decoded: the state
+// is written back before a flush, which resets it, and at the end.
+class Output {
+  public:
+    explicit Output(EncoderState& state)
+        : state_(state), next_(state.output), free_(state.bytes_left) {}
+    ~Output() { store(); }
+
+    // Writes the byte copies times, flushing a full buffer first. When a flush fails, the
+    // state keeps the byte and the copies still to write.
+    bool write(uint8_t byte, int copies, FlushOutput flush) {
+        for (; copies > 0; --copies) {
+            if (free_ <= 0) {
+                store();
+                const bool flushed = flush != nullptr && flush();
+                next_ = state_.output;
+                free_ = state_.bytes_left;
+                if (!flushed) {
+                    state_.repeat_byte = byte;
+                    state_.repeat_count = static_cast<uint8_t>(copies);
+                    return false;
+                }
+            }
+            *next_++ = byte;
+            --free_;
         }
-        *state.output++ = state.repeat_byte;
-        --state.bytes_left;
-        --state.repeat_count;
+        return true;
     }
-    return true;
-}
+
+  private:
+    void store() {
+        state_.output = next_;
+        state_.bytes_left = static_cast<int16_t>(free_);
+    }
+
+    EncoderState& state_;
+    uint8_t* next_;
+    int free_;
+};
 
 }  // namespace
 
@@ -51,6 +78,7 @@ void set_decoder_output(uint8_t* buffer, int16_t size) {
 // A field that ends inside a prefixed sequence ends the decoding there.
 bool decode_into(EncoderState& state, const uint8_t* chars, int count, FlushOutput flush) {
     const Prefixes p = Prefixes::current();
+    Output output(state);
     int i = 0;
     while (i < count) {
         uint8_t x = chars[i++];
@@ -79,9 +107,7 @@ bool decode_into(EncoderState& state, const uint8_t* chars, int count, FlushOutp
             const uint8_t y = x & 0x7F;
             x = p.stands_for_itself(y) ? y : control_flip(y);
         }
-        state.repeat_byte = x | high;
-        state.repeat_count = copies == 0 ? 1 : copies;
-        if (!write_copies(state, flush)) {
+        if (!output.write(x | high, copies == 0 ? 1 : copies, flush)) {
             return false;
         }
     }

@@ -58,14 +58,20 @@ int encode_byte(uint8_t b, const Prefixes& p, uint8_t* out, int& room) {
     return k;
 }
 
-bool source_has_bytes(EncoderState& state, RefillSource refill) {
-    if (state.end_of_source) {
+// A refill resets the source through the shared state, so the working copy is handed over
+// before it and taken back after.
+bool source_has_bytes(EncoderState& work, EncoderState& shared, RefillSource refill) {
+    if (work.end_of_source) {
         return false;
     }
-    if (state.bytes_left > 0) {
+    if (work.bytes_left > 0) {
         return true;
     }
-    return refill != nullptr && refill() && state.bytes_left > 0;
+    shared = work;
+    const bool refilled = refill != nullptr && refill();
+    work.input = shared.input;
+    work.bytes_left = shared.bytes_left;
+    return refilled && work.bytes_left > 0;
 }
 
 }  // namespace
@@ -85,52 +91,56 @@ void set_encoder_source(const uint8_t* bytes, int16_t count) {
 
 int encode_into(EncoderState& state, uint8_t* out, int room, RefillSource refill) {
     const Prefixes prefixes = Prefixes::current();
+    const bool ctrl_z_ends = settings.eof_ctrl_z != 0;
+    // Worked on as a local copy, which the stores into out cannot touch.
+    EncoderState s = state;
     int emitted = 0;
     while (room > 0) {
         --room;
-        if (!source_has_bytes(state, refill)) {
+        if (!source_has_bytes(s, state, refill)) {
             break;
         }
-        const uint8_t b = *state.input++;
-        --state.bytes_left;
-        if (settings.eof_ctrl_z && b == control_z) {
-            state.end_of_source = true;
+        const uint8_t b = *s.input++;
+        --s.bytes_left;
+        if (ctrl_z_ends && b == control_z) {
+            s.end_of_source = true;
             break;
         }
-        if (state.active_repeat_prefix != 0) {
+        if (s.active_repeat_prefix != 0) {
             // A run is counted only inside the current source buffer (one record).
-            if (state.bytes_left > 0 && state.repeat_count < longest_run && *state.input == b) {
-                ++state.repeat_count;
-                state.repeat_byte = b;
+            if (s.bytes_left > 0 && s.repeat_count < longest_run && *s.input == b) {
+                ++s.repeat_count;
+                s.repeat_byte = b;
                 ++room;
                 continue;
             }
-            if (state.repeat_count == 2) {
+            if (s.repeat_count == 2) {
                 // A pair costs less uncompressed: read both again with run counting off.
-                state.input -= 2;
-                state.bytes_left += 2;
-                state.repeat_byte = 0;
-                state.active_repeat_prefix = 0;
+                s.input -= 2;
+                s.bytes_left += 2;
+                s.repeat_byte = 0;
+                s.active_repeat_prefix = 0;
                 ++room;
                 continue;
             }
-            if (state.repeat_count >= 3) {
-                out[emitted++] = state.active_repeat_prefix;
-                out[emitted++] = printable_from_value(state.repeat_count);
+            if (s.repeat_count >= 3) {
+                out[emitted++] = s.active_repeat_prefix;
+                out[emitted++] = printable_from_value(s.repeat_count);
                 room -= 2;
-                state.repeat_count = 1;
-                state.repeat_byte = 0;
+                s.repeat_count = 1;
+                s.repeat_byte = 0;
             }
         }
         emitted += encode_byte(b, prefixes, out + emitted, room);
         // The first byte of a suspended pair brings the count from 2 to 1; the second
         // restores run counting.
-        if (state.repeat_count == 1) {
-            state.active_repeat_prefix = repeat_prefix;
+        if (s.repeat_count == 1) {
+            s.active_repeat_prefix = prefixes.repeat;
         } else {
-            --state.repeat_count;
+            --s.repeat_count;
         }
     }
+    state = s;
     return emitted;
 }
 
