@@ -27,13 +27,7 @@ bool handle_get() {
 bool handle_logout() {
     return not_implemented_yet();
 }
-bool handle_receive() {
-    return not_implemented_yet();
-}
 bool handle_remote() {
-    return not_implemented_yet();
-}
-bool handle_send() {
     return not_implemented_yet();
 }
 bool handle_server() {

@@ -1,7 +1,38 @@
 #pragma once
-// What the packet layer needs of the transfer file.
+// The file side of a transfer: the one control block that the parser fills and the open file
+// uses, the copy a wildcard search works through, and the marks of an open file. A file is
+// open for sending or for receiving, never both.
+
+#include <cstdint>
+
+#include "platform/dos/fcb.h"
 
 namespace tarnel {
+
+struct TransferFile {
+    dos::Fcb fcb{};
+    dos::Fcb saved_search{};      // the wildcard name and MS-DOS's place in the search
+    uint32_t remaining_size = 0;  // bytes of the file being sent not read yet
+    bool need_first_record = false;
+    bool end_reached = false;
+    uint8_t name_length = 0;  // characters of the name part of the file being created
+    uint16_t free_in_last_record = 0;
+    bool open_for_sending = false;
+    bool open_for_receiving = false;
+    // The drive a RECEIVE B: named (1 = A), kept for every file of the transaction; 0 when
+    // none was named. The parser's drive flag lasts for the first file only.
+    uint8_t batch_drive = 0;
+};
+
+extern TransferFile transfer_file;
+
+void reset_transfer_file();
+
+// The transfer's files go through the disk transfer buffer of the process.
+void use_disk_transfer_buffer();
+
+// Closes the control block's file (10h) and clears its open mark.
+void close_file();
 
 // If a file is open for the transfer (an output file only when to_screen is off), closes it
 // without writing data still in its buffer and without deleting it.

@@ -1,0 +1,152 @@
+// Creating the file a file header announces: its name, a new name when one of that name
+// exists, and the printer or the screen in place of a disk file.
+
+#include <cstring>
+
+#include "command/parser.h"
+#include "platform/dos/dos.h"
+#include "protocol/packet.h"
+#include "protocol/packet_io.h"
+#include "settings/settings.h"
+#include "transfer/receive_file.h"
+#include "transfer/received_name.h"
+#include "transfer/status_screen.h"
+#include "transfer/transfer_counters.h"
+#include "transfer/transfer_file.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr int name_part_size = 8;
+constexpr int directory_form_size = 11;
+
+// MS-DOS takes these names as its devices, whatever the extension.
+constexpr const char* device_names[] = {"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",
+                                        "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+
+bool names_device() {
+    const int length = name_part_length();
+    for (const char* device : device_names) {
+        if (static_cast<int>(std::strlen(device)) == length &&
+            std::memcmp(transfer_file.fcb.name, device, length) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The open is only a test: the file is closed again at once.
+bool exists() {
+    if (dos::open_file(transfer_file.fcb) != 0) {  // 0Fh
+        return false;
+    }
+    dos::close_file(transfer_file.fcb);  // 10h
+    return true;
+}
+
+void show_on_screen() {
+    const int length = incoming_packet.data_length;
+    if (length > 0) {
+        dos::display_string("\r\n\r\n$");  // 09h
+        type_text(packet_data, length);
+    }
+    dos::display_string("\r\n$");  // 09h
+}
+
+void fail_with(const char* dollar_text) {
+    if (!settings.remote) {
+        status_show_error(dollar_text);
+    }
+    send_error_packet(dollar_text);
+}
+
+void show_new_name() {
+    if (settings.remote) {
+        return;
+    }
+    for (int i = 0; i < directory_form_size; ++i) {
+        dos::display_char(static_cast<uint8_t>(transfer_file.fcb.name[i]));  // 02h
+    }
+}
+
+// "&" replaces the last character of the name part, then the positions after it in turn,
+// each "&" staying; the 8th position is the last one tried.
+bool rename_on_collision() {
+    if (!settings.remote) {
+        status_show_warning("Renaming file to $");
+    }
+    const int first = transfer_file.name_length > 0 ? transfer_file.name_length : 1;
+    for (int position = first; position <= name_part_size; ++position) {
+        transfer_file.fcb.name[position - 1] = '&';
+        if (!exists()) {
+            show_new_name();
+            return true;
+        }
+    }
+    fail_with("Unable to rename file$");
+    return false;
+}
+
+bool has_wildcard() {
+    return std::memchr(transfer_file.fcb.name, '?', directory_form_size) != nullptr;
+}
+
+bool create_file() {
+    dos::Fcb& fcb = transfer_file.fcb;
+    // A name with "?" would delete every file it matches, and cannot be created anyway.
+    if (!has_wildcard()) {
+        dos::delete_file(fcb);  // 13h; a missing file is no error
+    }
+    fcb.current_block = 0;
+    fcb.record_size = 0;
+    fcb.current_record = 0;
+    fcb.random_record = 0;
+    start_file_progress(0);
+    if (has_wildcard() || dos::create_file(fcb) != 0) {  // 16h
+        fail_with("?Unable to create file$");
+        return false;
+    }
+    return true;
+}
+
+void use_printer() {
+    transfer_file.fcb.drive = 0;
+    std::memcpy(transfer_file.fcb.name, "PRN        ", directory_form_size);
+}
+
+}  // namespace
+
+bool create_output_file() {
+    if (settings.to_screen) {
+        show_on_screen();
+        return true;
+    }
+    use_disk_transfer_buffer();
+    const bool named_by_header = !parser_flags.name_given;
+    if (named_by_header) {
+        name_from_header();
+    } else {
+        transfer_file.name_length = name_part_length();
+    }
+    if (parser_flags.drive_given) {
+        transfer_file.batch_drive = transfer_file.fcb.drive;
+    }
+    if (!settings.remote) {
+        show_file_name();
+    }
+    parser_flags.drive_given = 0;
+    parser_flags.name_given = 0;
+    if (settings.destination == destination_printer) {
+        use_printer();
+        return create_file();
+    }
+    // A header must not send the data to a device, so such a name is always renamed.
+    const bool protect = settings.warning || (named_by_header && names_device());
+    if (protect && exists() && !rename_on_collision()) {
+        return false;
+    }
+    return create_file();
+}
+
+}  // namespace tarnel

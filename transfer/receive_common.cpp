@@ -1,0 +1,61 @@
+// What the receive steps share: acknowledging, moving on, answering repeats, giving up.
+
+#include "protocol/data_coding.h"
+#include "protocol/packet.h"
+#include "protocol/packet_io.h"
+#include "protocol/protocol_state.h"
+#include "protocol/retries.h"
+#include "transfer/receive_steps.h"
+#include "transfer/status_screen.h"
+#include "transfer/transfer_counters.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr uint16_t sequence_modulus = 64;
+
+}  // namespace
+
+void acknowledge(int length) {
+    outgoing_packet.sequence_number = incoming_packet.sequence_number;
+    outgoing_packet.data_length = 0;
+    encode_in_place(length);
+    if (!send_packet('Y')) {
+        abort_transfer();
+    }
+}
+
+void give_up_receiving(const char* dollar_text) {
+    status_show_error(dollar_text);
+    send_error_packet(dollar_text);
+    abort_transfer();
+}
+
+void move_on() {
+    protocol_state.sequence_number = (protocol_state.sequence_number + 1) % sequence_modulus;
+    ++transfer_counters.packets;
+}
+
+bool repeats_previous() {
+    const uint16_t previous =
+        (protocol_state.sequence_number + sequence_modulus - 1) % sequence_modulus;
+    return incoming_packet.sequence_number == previous;
+}
+
+void answer_repeat(int limit, const char* dollar_text) {
+    if (protocol_state.previous_tries >= limit) {
+        give_up_receiving(dollar_text);
+        return;
+    }
+    ++protocol_state.previous_tries;
+    if (repeats_previous()) {
+        count_retry();
+        protocol_state.packet_tries = 0;
+        acknowledge(0);
+        return;
+    }
+    count_retry_and_nak();
+}
+
+}  // namespace tarnel

@@ -1,0 +1,35 @@
+#pragma once
+// The files being received: legal MS-DOS names from file headers, renaming on a collision,
+// records from the decoder, exact lengths, and the printer and screen destinations.
+
+#include <cstdint>
+
+namespace tarnel {
+
+// A header character as it may stand in a name on the running MS-DOS version, or "X" (which
+// also sets the parser's name_given, so that the header and the stored name are both shown).
+uint8_t legal_name_character(uint8_t c);
+
+// Turns the decoded header text in the packet data area into the control block's name (or
+// keeps the name the user gave), resolves a collision and creates the file. On a failure the
+// message is shown and an error packet sent.
+bool create_output_file();
+
+// The decoder's flush: one 128-byte record to the file, or the buffer to the screen.
+bool write_output_record();
+
+// Writes what is left in the buffer (with a Control-Z when asked for), gives the file its exact
+// length and closes it; a form feed follows on the printer.
+bool finish_output_file();
+
+// Closes and deletes the output file (not on the screen); a form feed follows on the printer.
+void discard_output_file();
+
+// The name being received on the status screen: drive, the header text when the stored name
+// differs from it, and the stored name.
+void show_file_name();
+
+// Every byte of a counted text on the screen, "$" included.
+void type_text(const uint8_t* text, int length);
+
+}  // namespace tarnel

@@ -1,0 +1,15 @@
+#pragma once
+// The steps of naming a received file that create_output_file puts together.
+
+#include <cstdint>
+
+namespace tarnel {
+
+// The control block's name and extension from the decoded header text in the packet data
+// area, each character made legal; the drive stays when one was given.
+void name_from_header();
+
+// Characters of the control block's name part up to its first blank.
+uint8_t name_part_length();
+
+}  // namespace tarnel
