@@ -76,7 +76,7 @@ struct LineReader {
                 return {c, from + k};
             }
             if (chars[from + k] != expected.chars[k]) {
-                return {CharClass::end, from + k};
+                return {CharClass::end, from + k};  // the first difference ends the packet
             }
         }
         return {CharClass::plain, from + expected.length};

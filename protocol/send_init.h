@@ -21,7 +21,8 @@ uint8_t settle_eight_bit_prefix(uint8_t ours, uint8_t peers);
 // The receiver's acknowledgement of a Send-Init (the first one and every repeat): a Y packet
 // with outgoing_packet's sequence number, sent with check type 1, whose fields announce
 // protocol_state.agreed_block_check; afterwards that type is the one in use again. Fails when
-// the send fails.
+// the send fails. Whatever else answers a repeated Send-Init, the receiver puts the agreed type
+// back in use afterwards: receiving the S made type 1 the one in use.
 bool acknowledge_send_init();
 
 }  // namespace tarnel
