@@ -33,8 +33,5 @@ bool handle_remote() {
 bool handle_server() {
     return not_implemented_yet();
 }
-bool handle_set() {
-    return not_implemented_yet();
-}
 
 }  // namespace tarnel
