@@ -1,0 +1,38 @@
+#pragma once
+// The whole program under a FakePc with a fake host program runner, for the local commands.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "command/startup.h"
+#include "tests/local/fake_runner.h"
+#include "tests/local/program_state.h"
+#include "tests/support/fake_pc.h"
+
+class LocalCommandTest : public testing::Test {
+  protected:
+    LocalCommandTest() { reset_program_state(); }
+
+    // Types the keys and runs the program until they are used up; what it showed.
+    std::string run(std::string_view keys) {
+        pc.type(keys);
+        pc.run(tarnel::program_main);
+        return pc.screen();
+    }
+
+    void use_dos_1() { pc.set_dos_version(1, 25); }
+
+    FakePc pc;
+    FakeRunner runner;
+};
+
+// Occurrences of text in screen.
+inline int count_of(const std::string& screen, std::string_view text) {
+    int count = 0;
+    for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
