@@ -38,6 +38,14 @@ TEST(PtySession, ExpectFailsWhenTheTextDoesNotComeAndKeepsItsPlace) {
     EXPECT_TRUE(session.expect("second"));
 }
 
+TEST(PtySession, ExpectLineGivesTheRestOfTheLine) {
+    PtySession session(
+        shell("echo 'COM1 is /dev/pts/99'; echo 'COM2 is'; echo unended | tr -d '\\n'"));
+    EXPECT_EQ(session.expect_line("COM1 is "), "/dev/pts/99");
+    EXPECT_EQ(session.expect_line("COM2 is"), "");
+    EXPECT_EQ(session.expect_line("unen", 2s), std::nullopt);
+}
+
 TEST(PtySession, ExpectAfterTheProgramEndedSeesEverythingItWrote) {
     PtySession session(shell("echo last words"));
     EXPECT_TRUE(session.expect("last words"));

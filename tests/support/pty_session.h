@@ -3,6 +3,7 @@
 //
 //   PtySession session({.argv = {build_program("mstarnel-generic"), "--com1", "pty"},
 //                       .working_directory = dir});
+//   std::optional<std::string> line = session.expect_line("COM1 is ");
 //   ASSERT_TRUE(session.expect("Tarnel-MS>"));
 //   ASSERT_TRUE(session.send("exit\r"));
 //   EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
@@ -66,6 +67,10 @@ class PtySession {
     ::testing::AssertionResult expect(std::string_view text,
                                       std::chrono::milliseconds timeout = default_timeout) {
         return console_.expect(text, timeout);
+    }
+    std::optional<std::string> expect_line(std::string_view prefix,
+                                           std::chrono::milliseconds timeout = default_timeout) {
+        return console_.expect_line(prefix, timeout);
     }
     const std::string& output() const { return console_.output(); }
     std::string_view unmatched_output() const { return console_.unmatched_output(); }

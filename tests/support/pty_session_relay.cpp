@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <regex>
 #include <stdexcept>
 
 namespace tarnel::test {
@@ -13,15 +12,6 @@ namespace {
 SessionOptions relay_options(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), build_program("fault_relay"));
     return {.argv = std::move(arguments)};
-}
-
-std::string end_path(const std::string& output, const char* end) {
-    std::smatch found;
-    if (!std::regex_search(output, found, std::regex(std::string(end) + " is (\\S+)"))) {
-        throw std::runtime_error("fault_relay did not name its end " + std::string(end) + ": " +
-                                 printable(output));
-    }
-    return found[1];
 }
 
 bool read_counts(const std::string& output, const char* direction, RelayDirectionCounts& counts) {
@@ -42,11 +32,13 @@ bool read_counts(const std::string& output, const char* direction, RelayDirectio
 
 FaultRelay::FaultRelay(std::vector<std::string> arguments)
     : session_(relay_options(std::move(arguments))) {
-    if (!session_.expect("B is ") || !session_.expect("\n")) {
+    std::optional<std::string> a = session_.expect_line("A is ");
+    std::optional<std::string> b = session_.expect_line("B is ");
+    if (!a || !b) {
         throw std::runtime_error("fault_relay did not start: " + printable(session_.output()));
     }
-    a_path_ = end_path(session_.output(), "A");
-    b_path_ = end_path(session_.output(), "B");
+    a_path_ = *a;
+    b_path_ = *b;
 }
 
 std::optional<RelayReport> FaultRelay::stop() {

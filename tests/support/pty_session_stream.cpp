@@ -129,6 +129,24 @@ bool PtyStream::wait_and_read(Clock::time_point deadline, bool want_write, bool&
     }
 }
 
+std::optional<std::string> PtyStream::expect_line(std::string_view prefix,
+                                                  std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    if (!expect(prefix, timeout)) {
+        return std::nullopt;
+    }
+    std::size_t start = match_end_;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (!expect("\n", std::max(left, std::chrono::milliseconds(0)))) {
+        return std::nullopt;
+    }
+    std::string line = output_.substr(start, match_end_ - 1 - start);
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
 ::testing::AssertionResult PtyStream::expect_bytes(std::size_t count,
                                                    std::chrono::milliseconds timeout) {
     auto deadline = Clock::now() + timeout;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,11 @@ class PtyStream {
     // moves that point past it; a failure leaves it where it was.
     ::testing::AssertionResult expect(std::string_view text,
                                       std::chrono::milliseconds timeout = default_timeout);
+
+    // Waits for `prefix` and the end of its line, and gives the text between, without the
+    // line end ("COM1 is " gives "/dev/pts/3"). Empty if either does not come.
+    std::optional<std::string> expect_line(std::string_view prefix,
+                                           std::chrono::milliseconds timeout = default_timeout);
 
     // Waits until at least `count` bytes in all have been read.
     ::testing::AssertionResult expect_bytes(std::size_t count,

@@ -1,6 +1,7 @@
 // fault_relay: a serial line between two endpoints that damages what it carries. See
 // relay_usage for the options.
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
         return error.empty() ? 0 : 2;
     }
     sigset_t wait_mask = hold_stop_signals();
+    // Wake for a character's time to the microsecond, not the default 50 us late: at
+    // 115200 baud a character takes 87 us.
+    prctl(PR_SET_TIMERSLACK, 1UL);
     try {
         Endpoint a(options->a);
         Endpoint b(options->b);
