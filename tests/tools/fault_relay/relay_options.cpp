@@ -11,7 +11,7 @@ const char relay_usage[] =
     "  --a ENDPOINT, --b ENDPOINT\n"
     "        pty (the default): a new pseudo-terminal; \"A is /dev/pts/N\" goes to stdout\n"
     "        PATH: a terminal device (set to raw mode) or another file, opened read-write\n"
-    "        fd:N: an open descriptor, used as it is\n"
+    "        fd:N: an open descriptor, made non-blocking\n"
     "  --corrupt RATE   fraction of characters changed\n"
     "  --drop RATE      fraction of characters lost\n"
     "  --dup RATE       fraction of characters that arrive twice\n"
@@ -32,10 +32,14 @@ bool parse_rate(const std::string& text, double& rate) {
     return !text.empty() && *end == '\0' && rate >= 0 && rate <= 1;
 }
 
+// A count: digits only, no sign.
 template <typename Number>
 bool parse_number(const std::string& text, Number& value) {
+    if (text.empty() || text[0] == '-') {
+        return false;
+    }
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value >= 0;
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 bool valid_endpoint(const std::string& endpoint) {
