@@ -1,0 +1,102 @@
+// The idle wait of the POSIX host: a program that polls an idle keyboard and line sleeps in
+// poll(2) instead of spinning, and still takes a character the moment it arrives.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/pc.h"
+#include "platform/host/posix_host.h"
+
+namespace {
+
+double cpu_seconds() {
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class IdleHost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::pipe(keyboard_), 0);
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, line_), 0);
+        screen_ = ::open("/dev/null", O_WRONLY);
+        host_ = std::make_unique<host::PosixHost>(keyboard_[0], screen_);
+        host_->set_line(1, std::make_unique<host::FdLine>(line_[0], true));
+        dos::PcConfig config;
+        config.drives[0] = ".";
+        dos::start_machine(*host_, config);
+    }
+    void TearDown() override {
+        dos::stop_machine();
+        host_.reset();
+        ::close(keyboard_[0]);
+        ::close(keyboard_[1]);
+        ::close(line_[1]);
+        ::close(screen_);
+    }
+
+    // The poll of a terminal loop: the line, then the keyboard.
+    static bool poll_once() {
+        auto ready = dos::input_ready(dos::aux_handle);  // 44h/06h
+        if (ready.value) {
+            return true;
+        }
+        return dos::direct_console_input().has_value();  // 06h
+    }
+
+    int keyboard_[2];
+    int line_[2];
+    int screen_ = -1;
+    std::unique_ptr<host::PosixHost> host_;
+};
+
+TEST_F(IdleHost, APollingLoopUsesLittleCpu) {
+    auto start = std::chrono::steady_clock::now();
+    double cpu_start = cpu_seconds();
+    unsigned long polls = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+        EXPECT_FALSE(poll_once());
+        ++polls;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = cpu_seconds() - cpu_start;
+    std::printf("idle poll: %lu polls, %.3f s CPU in %.3f s (%.1f%%)\n", polls, cpu, wall,
+                100.0 * cpu / wall);
+    EXPECT_LT(cpu, 0.2 * wall) << "a busy loop would use all of it";
+}
+
+TEST_F(IdleHost, ACharacterArrivingDuringTheWaitIsTaken) {
+    std::thread peer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::write(line_[1], "!", 1);
+    });
+    while (!poll_once()) {
+    }
+    peer.join();
+    char c = 0;
+    EXPECT_EQ(dos::read_handle(dos::aux_handle, &c, 1).value, 1);  // 3Fh
+    EXPECT_EQ(c, '!');
+}
+
+TEST_F(IdleHost, AKeyEndsTheWaitToo) {
+    std::thread typist([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::write(keyboard_[1], "k", 1);
+    });
+    std::optional<uint8_t> key;
+    while (!(key = dos::direct_console_input())) {  // 06h
+    }
+    typist.join();
+    EXPECT_EQ(*key, 'k');
+}
+
+}  // namespace
