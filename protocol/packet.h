@@ -16,18 +16,19 @@ constexpr int packet_line_size = max_line_body + 2;
 constexpr int holding_buffer_size = 128;
 constexpr int packet_data_size = holding_buffer_size + 1;
 
+// Receiving a packet replaces the data of the packet last sent, so every retransmission
+// rebuilds its data from its source.
+extern uint8_t packet_data[packet_data_size];
+
 struct Packet {
     uint8_t mark = 0;
     uint16_t sequence_number = 0;  // as received: not reduced modulo 64
     uint8_t type = 0;
     uint16_t data_length = 0;
-    uint8_t* data;  // always packet_data
+    uint8_t* data = packet_data;
     uint8_t block_check = 1;
 };
 
-// Receiving a packet replaces the data of the packet last sent, so every retransmission
-// rebuilds its data from its source.
-extern uint8_t packet_data[packet_data_size];
 extern Packet outgoing_packet;
 extern Packet incoming_packet;
 
