@@ -15,9 +15,10 @@ uint8_t wait_for_key() {
     return *key;
 }
 
-// 01h and 08h: a Control-C read is reported and the read starts again.
+// 01h and 08h: a Control-C pending or read is reported and the read starts again.
 uint8_t wait_for_key_checked() {
     for (;;) {
+        check_control_c();
         uint8_t key = wait_for_key();
         if (key != control_c) {
             return key;

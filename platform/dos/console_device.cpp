@@ -21,6 +21,7 @@ void echo(const char* text) {
 }  // namespace
 
 void ConsoleDevice::read_line() {
+    check_control_c();
     size_t length = 0;
     for (;;) {
         std::optional<uint8_t> key = console().wait_key();

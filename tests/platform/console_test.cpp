@@ -46,6 +46,15 @@ TEST_F(Console, CheckedReadCallsTheHandlerAndReadsOn) {
     EXPECT_EQ(pc.screen(), "^C\r\n");
 }
 
+TEST_F(Console, InputSeesAPendingControlCBeforeItReads) {
+    pc.type("x");
+    dos::set_vector(dos::control_c_vector, counting_handler);  // 25h
+    pc.press_control_c();
+    EXPECT_EQ(dos::read_char_echo(), 'x');  // 01h
+    EXPECT_EQ(handler_calls, 1);
+    EXPECT_EQ(pc.screen(), "^C\r\nx");
+}
+
 TEST_F(Console, OutputSeesAPendingControlCBeforeItWrites) {
     dos::set_vector(dos::control_c_vector, counting_handler);  // 25h
     pc.press_control_c();
