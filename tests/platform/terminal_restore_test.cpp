@@ -171,6 +171,46 @@ TEST(TerminalRestore, ABadOptionLeavesTheTerminalAlone) {
     ::close(probe.slave);
 }
 
+TEST(RunPc, APtyLineCarriesBothWays) {
+    Probe probe = start_probe({"--com1", "pty", "relay"});
+    ASSERT_TRUE(wait_for(probe, "ready\r\n")) << probe.output;
+    size_t at = probe.output.find("COM1 is ");
+    ASSERT_NE(at, std::string::npos) << probe.output;
+    std::string name = probe.output.substr(at + 8, probe.output.find_first_of("\r\n", at) - at - 8);
+    int far_end = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(far_end, 0) << name;
+    ::write(far_end, "from line", 9);
+    EXPECT_TRUE(wait_for(probe, "from line")) << probe.output;
+    ::write(probe.master, "typed", 5);
+    std::string got;
+    char buffer[16];
+    while (got.size() < 5) {
+        struct pollfd waiting = {far_end, POLLIN, 0};
+        ASSERT_GT(::poll(&waiting, 1, 10000), 0);
+        ssize_t n = ::read(far_end, buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, "typed");
+    ::write(probe.master, "\x1d", 1);
+    int status = wait_end(probe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(far_end);
+    ::close(probe.master);
+    ::close(probe.slave);
+}
+
+TEST(RunPc, ALineThatCannotBeOpenedIsToldAndThePortIsNone) {
+    Probe probe = start_probe({"--com1", "/dev/no-such-line", "port"});
+    int status = wait_end(probe);
+    wait_for(probe, "none");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(probe.output.find("COM1: cannot open the line"), std::string::npos) << probe.output;
+    EXPECT_NE(probe.output.find("ready\r\nnone"), std::string::npos) << probe.output;
+    ::close(probe.master);
+    ::close(probe.slave);
+}
+
 TEST(EndOfInput, AKeyboardThatIsNoTerminalEndsTheProgramAtItsEnd) {
     int input[2];
     ASSERT_EQ(::pipe(input), 0);
