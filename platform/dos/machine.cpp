@@ -26,7 +26,12 @@ host::Host& machine_host() {
 }
 
 host::Console& console() {
-    return the_machine.host->console();
+    return the_machine.installed_console != nullptr ? *the_machine.installed_console
+                                                    : the_machine.host->console();
+}
+
+void install_console(host::Console* replacement) {
+    the_machine.installed_console = replacement;
 }
 
 void idle() {

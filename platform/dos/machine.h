@@ -14,6 +14,7 @@ constexpr uint8_t program_drive = 25;  // Z:, the DOS's own
 
 struct Machine {
     host::Host* host = nullptr;
+    host::Console* installed_console = nullptr;  // in front of the host's, when a build put one
     Version version = {3, 30};
     uint8_t* disk_transfer_area = nullptr;
     InterruptHandler vectors[256] = {};

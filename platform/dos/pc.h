@@ -48,6 +48,11 @@ bool map_drive(char letter, const std::string& directory);
 void set_reported_version(Version version);
 void set_command_tail(const std::string& text);
 
+// Puts console in front of the host's keyboard and screen, for a build whose machine has a
+// console of its own (the HP-150's escapes); nullptr takes it away. Every start of the machine
+// takes it away too. It must live as long as it is installed.
+void install_console(host::Console* replacement);
+
 // The host line wired to COM1 (port 1) or COM2 (port 2), for a build that drives the serial
 // hardware itself; nullptr when none is.
 host::Line* com_line(int port);
