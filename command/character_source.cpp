@@ -11,15 +11,6 @@ namespace tarnel {
 
 namespace {
 
-// Backspace is not echoed (the editing step shows its own erasing); a control character that
-// would move the cursor in some unknown way is shown as a blank.
-void echo_keyboard_char(uint8_t c) {
-    if (c == backspace) {
-        return;
-    }
-    show_line_char(c);
-}
-
 uint8_t read_keyboard() {
     // With debug on, DOS sees Control-C itself and the handler passes it on.
     uint8_t c = settings.debug ? dos::read_char_checked()  // 08h
@@ -49,18 +40,24 @@ void ring_bell() {
     dos::display_char(bell);  // 02h
 }
 
-uint8_t read_source_character() {
+SourceChar read_source_character() {
     if (!take_stack_empty()) {
-        return next_source_character();
+        return {next_source_character(), false};
     }
     uint8_t c = read_keyboard();
-    echo_keyboard_char(c);
     if (c == control_c) {
+        echo_typed({c, true});
         show_text("^C$");
         process.interrupt_flag = 'C';
         throw ComndInterrupted{};
     }
-    return c == tab ? ' ' : c;
+    return {c == tab ? static_cast<uint8_t>(' ') : c, true, c};
+}
+
+void echo_typed(SourceChar c) {
+    if (c.typed && c.as_typed != backspace) {
+        show_line_char(c.as_typed);
+    }
 }
 
 }  // namespace tarnel

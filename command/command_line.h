@@ -39,16 +39,28 @@ struct ComndInterrupted {};
 
 bool is_blank(uint8_t c);
 
-// One character from the command source: the top of the take stack, or the keyboard with its
-// echo (throws ComndInterrupted on Control-C).
-uint8_t read_source_character();
+// One character from the command source: the top of the take stack (which echoes by itself),
+// or the keyboard (a TAB handed on as a blank; a Control-C echoed, shown as "^C" and thrown as
+// ComndInterrupted).
+struct SourceChar {
+    uint8_t c;
+    bool typed;            // from the keyboard, echoed by the reader with echo_typed
+    uint8_t as_typed = 0;  // before a TAB became a blank
+};
+SourceChar read_source_character();
+
+// The program's own echo of a typed key: backspace not at all, a control character other than
+// carriage return, line feed and TAB as a blank.
+void echo_typed(SourceChar c);
 
 // Reads characters into the line until a line terminator, applying the editing keys (which
 // restart the parse).
 void read_line();
 
-// Appends c to the line unless it is full; false (and the bell) when it is.
-bool store_in_line(uint8_t c);
+bool is_line_terminator(uint8_t c);  // "?", carriage return, line feed, form feed
+
+// Appends c to the line and shows it (completion); false when the line is full.
+bool append_shown(uint8_t c);
 
 enum class FieldClass { plain, blank, escape, line_end };
 struct FieldChar {

@@ -6,13 +6,18 @@ namespace tarnel {
 
 CommandLine command_line;
 
-namespace {
-
 bool is_line_terminator(uint8_t c) {
     return c == '?' || c == carriage_return || c == line_feed || c == form_feed;
 }
 
-}  // namespace
+bool append_shown(uint8_t c) {
+    if (command_line.end >= line_text_room) {
+        return false;
+    }
+    command_line.text[command_line.end++] = c;
+    show_line_char(c);
+    return true;
+}
 
 // Every terminator that completes the line is its last character, so a field that has taken
 // everything needs more input: the line reader appends it.

@@ -23,16 +23,6 @@ void copy_found_name(char (&name)[name_and_extension_size]) {
     std::memcpy(name, dos::disk_transfer_area() + found_name_offset, name_and_extension_size);
 }
 
-// Appends c to the line and shows it; false when the line is full.
-bool append(uint8_t c) {
-    if (command_line.end >= line_text_room) {
-        return false;
-    }
-    command_line.text[command_line.end++] = c;
-    show_line_char(c);
-    return true;
-}
-
 }  // namespace
 
 // The walk starts at the store position: right after what was typed, whether or not the name
@@ -56,12 +46,12 @@ void complete_file_name(dos::Fcb& fcb, uint8_t store, bool dot_typed) {
     bool complete = true;
     for (uint8_t p = store; p < name_and_extension_size && complete; ++p) {
         if (p == name_size && !dot_typed) {
-            complete = append('.');
+            complete = append_shown('.');
         }
         if (first[p] != second[p]) {
             complete = false;
         } else if (complete && first[p] != ' ') {
-            complete = append(static_cast<uint8_t>(first[p]));
+            complete = append_shown(static_cast<uint8_t>(first[p]));
         }
     }
     if (!complete) {

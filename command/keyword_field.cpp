@@ -112,11 +112,9 @@ bool complete_abbreviation(const KeywordEntry& entry, uint8_t typed) {
         return false;
     }
     for (uint8_t k = typed; k < entry_length(entry); ++k) {
-        store_in_line(entry_letter(entry, k));
-        show_line_char(entry_letter(entry, k));
+        append_shown(entry_letter(entry, k));
     }
-    store_in_line(' ');
-    show_line_char(' ');
+    append_shown(' ');
     command_line.position = command_line.end;
     command_line.skip_blanks = true;
     return true;

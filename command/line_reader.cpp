@@ -68,6 +68,10 @@ void erase_blank_echo() {
     reparse();
 }
 
+bool is_editing_key(uint8_t c) {
+    return c == control_w || c == control_u || c == backspace || c == delete_key;
+}
+
 void store_terminator(uint8_t c) {
     command_line.text[command_line.end++] = c;
 }
@@ -82,18 +86,16 @@ void end_line(uint8_t c) {
 
 }  // namespace
 
-bool store_in_line(uint8_t c) {
-    if (command_line.end >= line_text_room) {
-        ring_bell();
-        return false;
-    }
-    command_line.text[command_line.end++] = c;
-    return true;
-}
-
+// A character refused because the line is full is not echoed either.
 void read_line() {
     for (;;) {
-        uint8_t c = read_source_character();
+        SourceChar typed = read_source_character();
+        uint8_t c = typed.c;
+        if (!is_editing_key(c) && !is_line_terminator(c) && command_line.end >= line_text_room) {
+            ring_bell();
+            continue;
+        }
+        echo_typed(typed);
         switch (c) {
             case control_w:
                 erase_word();
@@ -119,7 +121,7 @@ void read_line() {
                 end_line(c);
                 return;
             default:
-                store_in_line(c);
+                command_line.text[command_line.end++] = c;
         }
     }
 }

@@ -1,0 +1,134 @@
+// The rest of the generic build: screen operations, what it cannot do, the plain terminal.
+
+#include <cstring>
+
+#include "system/generic/generic_port.h"
+#include "tests/command/parser_fixture.h"
+
+namespace tarnel::test {
+namespace {
+
+class GenericBuildTest : public ParserTest {
+  protected:
+    GenericBuildTest() { sys_startup(); }
+
+    std::string shown(const std::function<void()>& operation) {
+        pc.take_screen();
+        pc.run(operation);
+        return pc.take_screen();
+    }
+};
+
+TEST_F(GenericBuildTest, BuildData) {
+    EXPECT_STREQ(machine_name, "Generic MS-DOS 2.0$");
+    EXPECT_EQ(key_name_table.count, 0);
+    CountedText text = sys_key_definition_text(terminal_settings);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.text), text.length),
+              "Not implemented.");
+}
+
+TEST_F(GenericBuildTest, ScreenOperationsThroughDosOutputOnly) {
+    const std::pair<void (*)(), std::string> operations[] = {
+        {sys_clear_line, "^U\r\n"},
+        {sys_clear_status_line, "^U\r\n"},
+        {sys_clear_screen, "\r\n"},
+        {sys_home_cursor, ""},
+        {[] { sys_position_cursor(3, 4); }, ""},
+        {sys_erase_char, "\b \b"},
+        {sys_erase_typed_line, "\r^U\r\n"},
+        {sys_beep, "\a"},
+        {[] { sys_show_status_text("Packets: 3$"); }, "Packets: 3"},
+        {[] { sys_show_text_block("one\r\ntwo"); }, "\r\none\r\ntwo\r\n"},
+    };
+    for (const auto& [operation, screen] : operations) {
+        EXPECT_EQ(shown(operation), screen);
+    }
+}
+
+TEST_F(GenericBuildTest, SetBaudIsNotImplementedAndTheRateBecomesUnknown) {
+    current_port().baud = 13;
+    EXPECT_EQ(shown(sys_set_baud), "\r\nCommand not implemented.");
+    EXPECT_EQ(current_port().baud, 0xFFFF);
+    EXPECT_EQ(baud_rate_text(current_port().baud), nullptr);
+}
+
+TEST_F(GenericBuildTest, SetHeath19IsNotImplementedAndAbandonsTheCommand) {
+    int runs = 0;
+    std::string screen = run_at_prompt("", [&] {
+        if (++runs == 1) {
+            sys_set_heath19();
+        }
+    });
+    EXPECT_EQ(screen, "\r\nCommand not implemented.\r\nP>");
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(GenericBuildTest, StartUpTurnsHeath19OffAndForgetsTheHandle) {
+    settings.heath19 = 1;
+    generic::port_handle = 9;
+    sys_startup();
+    EXPECT_EQ(settings.heath19, 0);
+    EXPECT_EQ(generic::port_handle, generic::no_port_handle);
+}
+
+std::string logged;
+void log_for_test(uint8_t c) {
+    logged += static_cast<char>(c);
+}
+
+class PlainTerminalTest : public GenericBuildTest {
+  protected:
+    // Types keys (the escape character last) with the bytes waiting on the line.
+    std::string connect(std::string_view keys, std::string_view received) {
+        pc.com1().deliver(received);
+        pc.type(keys);
+        return shown([&] { sys_terminal(block); });
+    }
+
+    TerminalSettings block;
+};
+
+TEST_F(PlainTerminalTest, KeysGoOutWithTheEighthBitForParityToDecide) {
+    connect("a\x1d", "");
+    EXPECT_EQ(pc.com1().take_sent(), "\xE1");
+    current_port().parity = parity_space;
+    connect("a\x1d", "");
+    EXPECT_EQ(pc.com1().take_sent(), "a");
+}
+
+TEST_F(PlainTerminalTest, WhatArrivesIsShownWithoutItsEighthBit) {
+    pc.on_idle([](FakePc& machine) {
+        if (machine.com1().waiting() == 0 && machine.keys_left() == 0) {
+            machine.type("\x1d");
+        }
+    });
+    EXPECT_EQ(connect("", "h\xE9"), "hi");
+    EXPECT_EQ(pc.com1().sent(), "");  // the escape character is not sent
+}
+
+TEST_F(PlainTerminalTest, LocalEchoShowsWhatIsTyped) {
+    block.flags = terminal_local_echo;
+    EXPECT_EQ(connect("ok\x1d", ""), "ok");
+}
+
+TEST_F(PlainTerminalTest, TheLogSeesEveryCharacterAsReceived) {
+    logged.clear();
+    block.flags = terminal_logging;
+    block.log_character = log_for_test;
+    pc.on_idle([](FakePc& machine) {
+        if (machine.com1().waiting() == 0) {
+            machine.type("\x1d");
+        }
+    });
+    connect("", "a\xE2");
+    EXPECT_EQ(logged, "a\xE2");
+}
+
+TEST_F(PlainTerminalTest, AnotherEscapeCharacter) {
+    block.escape_character = 'q';
+    connect("\x1dq", "");
+    EXPECT_EQ(pc.com1().sent(), "\x9D");
+}
+
+}  // namespace
+}  // namespace tarnel::test

@@ -1,0 +1,45 @@
+#pragma once
+// Runs parser code on the fake PC: keys typed in, the screen after the first prompt out.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "command/parser.h"
+#include "command/process_state.h"
+#include "command/take_stack.h"
+#include "settings/settings.h"
+#include "system/system_layer.h"
+#include "tests/command/program_state.h"
+#include "tests/support/fake_pc.h"
+
+namespace tarnel::test {
+
+class ParserTest : public ::testing::Test {
+  protected:
+    static constexpr char prompt[] = "P>$";
+    static constexpr std::string_view shown_prompt = "\r\nP>";
+
+    ParserTest() {
+        reset_program_state();
+        process.dos_major = 3;
+        dos::set_disk_transfer_area(process.disk_transfer_buffer);  // 1Ah
+    }
+
+    // Types keys and runs body at the prompt "P>" (again after every restart) until it returns
+    // or the keys run out. Gives what the screen showed after the first prompt.
+    std::string run_at_prompt(std::string_view keys, const std::function<void()>& body) {
+        pc.type(keys);
+        pc.take_screen();
+        pc.run([&] { at_prompt(prompt, body); });
+        std::string screen = pc.take_screen();
+        EXPECT_EQ(screen.substr(0, shown_prompt.size()), shown_prompt);
+        return screen.substr(std::min(screen.size(), shown_prompt.size()));
+    }
+
+    FakePc pc;
+};
+
+}  // namespace tarnel::test
