@@ -64,6 +64,10 @@ uint8_t read_char_checked() {  // 08h
     return wait_for_key_checked();
 }
 
+void fast_console_output(uint8_t c) {  // interrupt 29h
+    write_byte(c);
+}
+
 void display_string(const char* dollar_text) {  // 09h
     check_control_c();
     size_t length = 0;

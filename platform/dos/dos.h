@@ -20,6 +20,7 @@ void direct_console_output(uint8_t c);          // 06h
 uint8_t read_char_raw();                        // 07h, no echo, no Control-C check
 uint8_t read_char_checked();                    // 08h, no echo, with Control-C check
 void display_string(const char* dollar_text);   // 09h, up to the "$"
+void fast_console_output(uint8_t c);            // interrupt 29h, no Control-C check
 
 // ---- Drives (0 = A) ----
 uint8_t select_disk(uint8_t drive);  // 0Eh; returns the number of drive letters

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "platform/dos/dos.h"
+#include "platform/dos/pc.h"
 #include "tests/support/fake_pc.h"
 
 namespace {
@@ -172,6 +175,35 @@ TEST_F(Console, VersionAndDos1) {
     pc.set_dos_version(1, 25);
     version = dos::get_version();  // 30h
     EXPECT_EQ(version.major, 0) << "DOS 1 has no function 30h";
+}
+
+// A build's console: shows output in upper case and answers a question with a key of its own.
+class UpperCaseConsole : public host::Console {
+  public:
+    std::optional<uint8_t> poll_key() override { return host().poll_key(); }
+    bool key_waiting() override { return true; }
+    std::optional<uint8_t> wait_key() override { return uint8_t{'R'}; }
+    bool take_control_c() override { return host().take_control_c(); }
+    void write(const uint8_t* data, size_t count) override {
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t c = static_cast<uint8_t>(std::toupper(data[i]));
+            host().write(&c, 1);
+        }
+    }
+
+  private:
+    static host::Console& host() { return dos::machine_host().console(); }
+};
+
+TEST_F(Console, ABuildMayPutItsOwnConsoleInFront) {
+    UpperCaseConsole own;
+    dos::install_console(&own);
+    dos::display_string("shown$");         // 09h
+    dos::fast_console_output('x');         // interrupt 29h
+    EXPECT_EQ(dos::read_char_raw(), 'R');  // 07h
+    dos::install_console(nullptr);
+    dos::display_char('y');  // 02h
+    EXPECT_EQ(pc.screen(), "SHOWNXy");
 }
 
 TEST(ProgramSegmentPrefix, TailAndEnvironment) {
