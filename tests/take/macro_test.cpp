@@ -1,0 +1,171 @@
+// DEFINE, DO and SHOW MACROS through the whole generic program.
+
+#include <string>
+
+#include "tests/settings/program_fixture.h"
+
+namespace tarnel::test {
+namespace {
+
+class MacroTest : public ProgramTest {
+  protected:
+    std::string prompt() const { return std::string(main_prompt); }
+};
+
+const std::string ibm_listing =
+    "\r\n IBM = set timer on\\015set parity mark\\015set local-echo on\\015set handshake "
+    "xon\\015set flow none\\015";
+
+TEST_F(MacroTest, ShowMacrosWithOnlyTheBuiltInMacro) {
+    EXPECT_EQ(session("show macros\r"), "show macros\r" + ibm_listing + "\r\n" + prompt());
+}
+
+TEST_F(MacroTest, IbmSetsTheLineUpForAMainframe) {
+    session("do ibm\r");
+    EXPECT_EQ(settings.timer, 1);
+    EXPECT_EQ(current_port().parity, parity_mark);
+    EXPECT_EQ(settings.eight_bit_prefix, '&');
+    EXPECT_EQ(current_port().local_echo, 1);
+    EXPECT_EQ(current_port().handshake, 1);
+    EXPECT_EQ(current_port().handshake_char, 0x11);
+    EXPECT_EQ(current_port().flow_control, 0);
+    EXPECT_EQ(current_port().flow_chars, 0);
+}
+
+TEST_F(MacroTest, DefineAndDo) {
+    std::string shown = session("define ab set timer on,set bell off\rdo ab\rshow macros\r");
+    EXPECT_EQ(settings.timer, 1);
+    EXPECT_EQ(settings.bell, 0);
+    EXPECT_NE(shown.find("\r\n AB = set timer on\\015set bell off" + ibm_listing + "\r\n"),
+              std::string::npos)
+        << shown;
+}
+
+TEST_F(MacroTest, NameIsUpperCaseAndBodyKeepsItsCase) {
+    std::string shown = session("define Mixed Set Prompt Hi>\rdo mixed\rshow macros\r");
+    EXPECT_STREQ(settings.prompt, "Hi>");
+    EXPECT_NE(shown.find("\r\n IBM = "), std::string::npos);
+    EXPECT_NE(shown.find("\r\n MIXED = Set Prompt Hi>"), std::string::npos) << shown;
+}
+
+TEST_F(MacroTest, NameGivenAgainRunsItsNewestBody) {
+    session("define x set timer on\rdefine x set bell off\rdo x\r");
+    EXPECT_EQ(settings.timer, 0);
+    EXPECT_EQ(settings.bell, 0);
+}
+
+TEST_F(MacroTest, MacroWithoutBodyDoesNothing) {
+    std::string shown = session("define x\rdo x\rshow macros\r");
+    EXPECT_EQ(count_of(shown, "?"), 0) << shown;
+    EXPECT_NE(shown.find("\r\n X = \r\n"), std::string::npos) << shown;
+    EXPECT_TRUE(take_stack_empty());
+}
+
+TEST_F(MacroTest, SemicolonInABodyStartsAComment) {
+    session("define c set timer on ;set bell off\rdo c\r");
+    EXPECT_EQ(settings.timer, 1);
+    EXPECT_EQ(settings.bell, 1);
+}
+
+// Each expansion runs DO X before its last line, so frames pile up to five; the sixth DO is
+// refused and the five pending lines then run as the frames end.
+TEST_F(MacroTest, SelfCallingMacroStopsAtFiveFrames) {
+    std::string shown =
+        session("set take-echo on\rdefine x do x,set send padding 1\rdo x\rset timer on\r");
+    EXPECT_EQ(count_of(shown, "\r\n?No room in take stack to expand macro"), 1);
+    EXPECT_EQ(count_of(shown, "Tarnel-MS>set send padding 1"), 5);
+    EXPECT_EQ(count_of(shown, "Not confirmed"), 0);
+    EXPECT_EQ(settings.send_padding, 1);
+    EXPECT_EQ(settings.timer, 1);
+    EXPECT_TRUE(take_stack_empty());
+}
+
+TEST_F(MacroTest, DoFromACommandFileCountsItsFrame) {
+    pc.write_file("CMDS.TXT", "do x\r\nset bell off\r\n");
+    session("define x take cmds.txt\rdo x\r");
+    EXPECT_EQ(settings.bell, 0);
+    EXPECT_TRUE(take_stack_empty());
+}
+
+TEST_F(MacroTest, DoListsAndCompletesTheNames) {
+    EXPECT_EQ(
+        session("define zz\rdo ?"),
+        "define zz\r" + prompt() + "do ? One of the following:\r\n\tIBM\tZZ" + prompt() + "do ");
+    reset_program_state();
+    pc.take_screen();
+    std::string shown = session("do i\x1b\r");
+    EXPECT_NE(shown.find("do i \b \bBM \r"), std::string::npos) << shown;
+    EXPECT_EQ(settings.timer, 1);
+}
+
+TEST_F(MacroTest, DoWithTextAfterTheNameFails) {
+    EXPECT_EQ(session("do ibm now\r"), "do ibm now\r\r\n?Not confirmed" + prompt());
+    EXPECT_EQ(settings.timer, 0);
+    reset_program_state();
+    pc.take_screen();
+    EXPECT_EQ(session("do nothing\r"), "do nothing\r\r\n?Invalid command" + prompt());
+}
+
+TEST_F(MacroTest, DefineRefusesWhatItCannotStore) {
+    const char* refused = "\r\n?Not confirmed";
+    const struct {
+        std::string command;
+        const char* shown;
+    } cases[] = {
+        {"define", refused},
+        {"define  x set timer on", refused},           // an empty name
+        {"define " + std::string(100, 'x'), refused},  // longer than 99 characters
+        {"define x " + std::string(97, 'b'), ""},      // 99 characters
+    };
+    for (const auto& c : cases) {
+        reset_program_state();
+        pc.take_screen();
+        EXPECT_EQ(session(c.command + "\r"), c.command + "\r" + c.shown + prompt()) << c.command;
+    }
+}
+
+TEST_F(MacroTest, DefineHelp) {
+    EXPECT_EQ(session("define ?"),
+              "define ? Specify macro name followed by body of macro " + prompt() + "define ");
+}
+
+// Every DEFINE uses up 5 bytes for a one-letter name; the 20th finds no room in the table.
+TEST_F(MacroTest, NameTableRunsOutOfRoom) {
+    std::string keys;
+    for (char name = 'A'; name < 'A' + 19; ++name) {
+        keys += std::string("define ") + name + " set timer on\r";
+    }
+    keys += "define t set bell off\rdo t\r";
+    std::string shown = session(keys);
+    EXPECT_EQ(count_of(shown, "\r\n?No room in table for macro" + prompt()), 1);
+    EXPECT_EQ(count_of(shown, "Not confirmed"), 0);
+    EXPECT_EQ(count_of(shown, "?Invalid command"), 1);  // T was never defined
+    EXPECT_EQ(settings.bell, 1);
+}
+
+TEST_F(MacroTest, ShowMacrosWantsNothingAfterIt) {
+    EXPECT_EQ(session("show macros now\r"), "show macros now\r\r\n?Not confirmed" + prompt());
+    reset_program_state();
+    pc.take_screen();
+    EXPECT_EQ(session("show macros ?"),
+              "show macros ? Confirm with carriage return " + prompt() + "show macros ");
+}
+
+TEST_F(MacroTest, ShowChoosesBetweenKeysAndMacros) {
+    EXPECT_EQ(session("show ?"),
+              "show ? One of the following:\r\n\tKEY\tMACROS" + prompt() + "show ");
+    reset_program_state();
+    pc.take_screen();
+    EXPECT_EQ(session("show key\r"),
+              "show key\r\r\nPress key: \r\nNot implemented.\r\n" + prompt());
+}
+
+// Bytes of a body that are no printable characters are shown in octal.
+TEST_F(MacroTest, ShowMacrosRendersOtherBytesInOctal) {
+    pc.write_file("CMDS.TXT", "define q a\x01\xe9~\x1f\r\n");
+    std::string shown = session("take cmds.txt\rshow macros\r");
+    EXPECT_NE(shown.find("\r\n Q = a\\001i~\\037\r\n"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace tarnel::test
