@@ -1,0 +1,188 @@
+// mstarnel-generic under a pseudo-terminal: the greeting, help, completion, Control-C, EXIT,
+// the command tail, and lines given as a new pseudo-terminal and as an open descriptor.
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/support/pty_session.h"
+
+namespace tarnel::test {
+namespace {
+
+const std::string banner = "Generic MS-DOS 2.0 Tarnel-MS V2.27\r\nType ? for help\r\n";
+const std::string summary =
+    "\r\nBYE\t\tCLOSE\t\tCONNECT\t\tDEFINE\t\t"
+    "\r\nDELETE\t\tDIRECTORY\tDO\t\tEXIT\t\t"
+    "\r\nFINISH\t\tGET\t\tHELP\t\tLOCAL\t\t"
+    "\r\nLOG\t\tLOGOUT\t\tPUSH\t\tQUIT\t\t"
+    "\r\nRECEIVE\t\tREMOTE\t\tRUN\t\tSEND\t\t"
+    "\r\nSERVER\t\tSET\t\tSHOW\t\tSPACE\t\t"
+    "\r\nSTATUS\t\tTAKE";
+constexpr char connecting[] = "[Connecting to host, type Control-] C to return to PC]";
+
+// A directory of its own for each session, so no MSTARNEL.INI of elsewhere is read.
+class GenericProgram : public testing::Test {
+  protected:
+    GenericProgram() {
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("generic-e2e-" + std::to_string(::getpid()) + "-" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory_);
+    }
+    ~GenericProgram() override {
+        session_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+
+    PtySession& start(std::vector<std::string> arguments = {}) {
+        arguments.insert(arguments.begin(), build_program("mstarnel-generic"));
+        session_ = std::make_unique<PtySession>(
+            SessionOptions{.argv = arguments, .working_directory = directory_.string()});
+        return *session_;
+    }
+
+    // EXIT, the program's end, the terminal as it was.
+    void exit_program(PtySession& session) {
+        ASSERT_TRUE(session.send("exit\r"));
+        EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
+        EXPECT_TRUE(session.terminal_restored());
+    }
+
+    std::filesystem::path directory_;
+    std::unique_ptr<PtySession> session_;
+};
+
+TEST_F(GenericProgram, GreetsAndPrompts) {
+    PtySession& session = start();
+    EXPECT_TRUE(session.expect(banner + "\r\nTarnel-MS>"));
+    exit_program(session);
+}
+
+TEST_F(GenericProgram, QuestionMarkShowsTheSummary) {
+    PtySession& session = start();
+    ASSERT_TRUE(session.expect("Tarnel-MS>"));
+    ASSERT_TRUE(session.send("?"));
+    EXPECT_TRUE(session.expect("?" + summary + "\r\nTarnel-MS>"));
+    ASSERT_TRUE(session.send("se?"));
+    EXPECT_TRUE(session.expect("se? One of the following:\r\n\tSEND\tSERVER\tSET\r\nTarnel-MS>se"));
+    ASSERT_TRUE(session.send("\x15"));
+    exit_program(session);
+}
+
+TEST_F(GenericProgram, EscCompletesCommandsAndFileNames) {
+    std::FILE* file = std::fopen((directory_ / "NOTES.TXT").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    PtySession& session = start();
+    ASSERT_TRUE(session.expect("Tarnel-MS>"));
+    ASSERT_TRUE(session.send("he\x1b"));
+    EXPECT_TRUE(session.expect("he \b \bLP "));
+    ASSERT_TRUE(session.send("\r"));
+    EXPECT_TRUE(session.expect(summary + "\r\nTarnel-MS>"));
+    ASSERT_TRUE(session.send("loc del n\x1b"));
+    EXPECT_TRUE(session.expect("OTES.TXT"));
+    ASSERT_TRUE(session.send("\x15"));
+    exit_program(session);
+}
+
+TEST_F(GenericProgram, ControlCAbandonsTheLine) {
+    PtySession& session = start();
+    ASSERT_TRUE(session.expect("Tarnel-MS>"));
+    // Typed after the echo: sent together, MS-DOS's own check during the echo would take it.
+    ASSERT_TRUE(session.send("hel"));
+    ASSERT_TRUE(session.expect("hel"));
+    ASSERT_TRUE(session.send("\x03"));
+    EXPECT_TRUE(session.expect(" ^C\r\nTarnel-MS>"));
+    ASSERT_TRUE(session.send("help now\r"));
+    EXPECT_TRUE(session.expect("\r\n?Not confirmed\r\nTarnel-MS>"));
+    exit_program(session);
+}
+
+TEST_F(GenericProgram, TheCommandTailRunsAndEnds) {
+    PtySession& session = start({"help,", "help", "me"});
+    EXPECT_TRUE(session.expect(banner + summary + "\r\n?Not confirmed"));
+    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
+    EXPECT_TRUE(session.terminal_restored());
+    EXPECT_EQ(session.output().find("Tarnel-MS>"), std::string::npos);
+}
+
+TEST_F(GenericProgram, AnUnknownOptionIsAUsageError) {
+    PtySession& session = start({"--no-such-option"});
+    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(2));
+    EXPECT_TRUE(session.terminal_restored());
+    EXPECT_EQ(session.output().find("Tarnel-MS"), std::string::npos);
+}
+
+// CONNECT over the line: what the far end sends shows up, a typed key goes out with its
+// eighth bit set (parity NONE), and the escape character brings the prompt back.
+void converse(PtySession& session, PtyStream& far_end) {
+    ASSERT_TRUE(session.send("connect\r"));
+    ASSERT_TRUE(session.expect(connecting));
+    ASSERT_TRUE(far_end.send("from the host"));
+    EXPECT_TRUE(session.expect("from the host"));
+    ASSERT_TRUE(session.send("a"));
+    EXPECT_TRUE(far_end.expect("\xE1"));
+    ASSERT_TRUE(
+        session.send("\x1d"
+                     "c"));
+    EXPECT_TRUE(session.expect("Tarnel-MS>"));
+    EXPECT_EQ(session.output().find("Handle: "), std::string::npos);
+}
+
+TEST_F(GenericProgram, ALineOnANewPseudoTerminal) {
+    PtySession& session = start({"--com1", "pty"});
+    std::optional<std::string> path = session.console().expect_line("COM1 is ");
+    ASSERT_TRUE(path.has_value()) << session.output();
+    UniqueFd slave(::open(path->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(slave.valid());
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(slave.get(), &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(slave.get(), TCSANOW, &raw), 0);
+    PtyStream far_end(std::move(slave));
+    ASSERT_TRUE(session.expect("Tarnel-MS>"));
+    converse(session, far_end);
+    exit_program(session);
+}
+
+TEST_F(GenericProgram, ALineOnAnOpenDescriptor) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    UniqueFd program_end(ends[0]);
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    PtyStream far_end{UniqueFd(ends[1])};
+    PtySession& session = start({"--com1", "fd:" + std::to_string(ends[0])});
+    program_end.reset();  // the program has its own copy now
+    ASSERT_TRUE(session.expect("Tarnel-MS>"));
+    converse(session, far_end);
+    exit_program(session);
+}
+
+TEST_F(GenericProgram, ALineThatCannotBeOpenedAsksForAHandle) {
+    PtySession& session = start({"--com1", (directory_ / "no-such-device").string()});
+    ASSERT_TRUE(session.expect("Tarnel-MS>"));
+    ASSERT_TRUE(session.send("connect\r"));
+    EXPECT_TRUE(
+        session.expect("\r\n?Warning: Cannot open com port"
+                       "\r\nEnter a file handle.  Check your DOS manual if you are"
+                       "\r\nnot certain what value to supply (generally 3)."
+                       "\r\nHandle: "));
+    ASSERT_TRUE(session.send("x\r"));
+    EXPECT_TRUE(session.expect("\r\nHandle: "));
+    ASSERT_TRUE(session.send("3\r"));
+    ASSERT_TRUE(
+        session.send("\x1d"
+                     "c"));
+    EXPECT_TRUE(session.expect("Tarnel-MS>"));
+    exit_program(session);
+}
+
+}  // namespace
+}  // namespace tarnel::test
