@@ -1,0 +1,106 @@
+// CONNECT to a real shell on the far side of a pseudo-terminal pair, the program under a
+// pseudo-terminal of its own.
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/pty_session.h"
+#include "tests/terminal/far_shell.h"
+
+namespace tarnel::test {
+namespace {
+
+constexpr char far_prompt[] = "far$ ";
+constexpr char inner_prompt[] = "inner$ ";
+
+class ConnectToShell : public testing::Test {
+  protected:
+    void SetUp() override {
+        session_ = std::make_unique<PtySession>(SessionOptions{
+            .argv = {build_program("mstarnel-generic"), "--com1", "pty"},
+            .environment = {"SHELL=/bin/sh", std::string("PS1=") + inner_prompt, "ENV"}});
+        const std::optional<std::string> line = session_->console().expect_line("COM1 is ");
+        ASSERT_TRUE(line.has_value()) << session_->output();
+        shell_ = std::make_unique<FarShell>(*line, far_prompt);
+        ASSERT_TRUE(session().expect("Tarnel-MS>"));
+        // Keys go out with the eighth bit set; SPACE parity clears it for a 7-bit host.
+        ASSERT_TRUE(session().send("set parity space\r"));
+        ASSERT_TRUE(session().expect("Tarnel-MS>"));
+        ASSERT_TRUE(session().send("connect\r"));
+        ASSERT_TRUE(session().expect("[Connecting to host, type Control-] C to return to PC]"));
+        ASSERT_TRUE(session().expect(far_prompt));
+    }
+
+    void TearDown() override {
+        if (session_ && !HasFatalFailure()) {
+            EXPECT_TRUE(
+                session().send("\x1d"
+                               "c"));
+            EXPECT_TRUE(session().expect("Tarnel-MS>"));
+            EXPECT_TRUE(session().send("exit\r"));
+            EXPECT_EQ(session().wait_exit(), ExitStatus::exited_with(0));
+            EXPECT_TRUE(session().terminal_restored());
+        }
+    }
+
+    PtySession& session() { return *session_; }
+
+    bool raw_mode() const { return (session_->terminal_attributes().c_lflag & ICANON) == 0; }
+
+  private:
+    std::unique_ptr<PtySession> session_;
+    std::unique_ptr<FarShell> shell_;
+};
+
+TEST_F(ConnectToShell, EchoComesBack) {
+    // The quotes keep the shell's output apart from the echo of the typed line.
+    ASSERT_TRUE(session().send("echo hel''lo\r"));
+    EXPECT_TRUE(session().expect("\nhello\r\n"));
+    EXPECT_TRUE(session().expect(far_prompt));
+}
+
+TEST_F(ConnectToShell, ShellPrintingMuchLosesNothing) {
+    ASSERT_TRUE(session().send(
+        "i=0; while [ $i -lt 2000 ]; do echo line$i; i=$((i+1)); done; echo d''one\r"));
+    EXPECT_TRUE(session().expect("line0\r\n"));
+    EXPECT_TRUE(session().expect("line1999\r\ndone\r\n"));
+    const std::string& out = session().output();
+    // Every line, in order, after the echo of the command.
+    size_t at = out.find("line0\r\n");
+    for (int i = 0; i < 2000 && at != std::string::npos; ++i) {
+        at = out.find("\nline" + std::to_string(i) + "\r\n", at - 1);
+        EXPECT_NE(at, std::string::npos) << "line" << i;
+    }
+}
+
+TEST_F(ConnectToShell, HelpThenStatusOverTheTerminal) {
+    ASSERT_TRUE(session().send("\x1d?"));
+    EXPECT_TRUE(session().expect(" Typing the escape character will send it to the host\r\n"));
+    EXPECT_TRUE(session().expect("Command>"));
+    ASSERT_TRUE(session().send("s"));
+    EXPECT_TRUE(session().expect("Parity SPACE"));
+    EXPECT_TRUE(session().expect("Type space to continue"));
+    ASSERT_TRUE(session().send(" echo ba''ck\r"));
+    EXPECT_TRUE(session().expect("\nback\r\n"));
+}
+
+// P runs the command interpreter: a host shell on the program's own terminal, in its normal
+// mode, and raw mode again after it.
+TEST_F(ConnectToShell, PushFromTheTerminalAndBack) {
+    ASSERT_TRUE(raw_mode());
+    ASSERT_TRUE(session().send("\x1dp"));
+    ASSERT_TRUE(session().expect(inner_prompt));
+    EXPECT_FALSE(raw_mode());
+    ASSERT_TRUE(session().send("echo in-$((40+2))\r"));
+    EXPECT_TRUE(session().expect("in-42\r\n"));
+    ASSERT_TRUE(session().send("exit\r"));
+    EXPECT_TRUE(session().expect("Type space to continue"));
+    EXPECT_TRUE(raw_mode());
+    ASSERT_TRUE(session().send(" echo ag''ain\r"));
+    EXPECT_TRUE(session().expect("\nagain\r\n"));
+}
+
+}  // namespace
+}  // namespace tarnel::test
