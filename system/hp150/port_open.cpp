@@ -1,0 +1,65 @@
+// Opening and closing the COM device around each use of the port.
+
+#include "platform/dos/dos.h"
+#include "settings/settings.h"
+#include "system/hp150/hp150_port.h"
+#include "system/system_layer.h"
+
+namespace tarnel {
+
+namespace hp150 {
+
+dos::Handle port_handle = no_port_handle;
+
+namespace {
+
+// Indexed by port_select: 1 is port 1, 0 port 2.
+constexpr const char* device_names[] = {"COM2", "COM1"};
+
+bool last_open_failed = false;
+
+}  // namespace
+
+// A new handle takes the place of one already held, which is closed rather than lost. Input
+// and output open the port on demand at every call while it is closed, so after a failed
+// open they do not repeat the warning at every poll.
+void open_port(OpenReason reason) {
+    const char* name = device_names[settings.port_select == 1 ? 1 : 0];
+    auto opened = dos::open_handle(name, dos::access_read_write);  // 3Dh
+    if (!opened.ok()) {
+        if (reason == OpenReason::port_use || !last_open_failed) {
+            dos::display_string("\r\n?Warning: Cannot open com port$");  // 09h
+        }
+        last_open_failed = true;
+        return;
+    }
+    last_open_failed = false;
+    if (port_handle != no_port_handle) {
+        dos::close_handle(port_handle);  // 3Eh
+    }
+    port_handle = opened.value;
+}
+
+void forget_port() {
+    port_handle = no_port_handle;
+    last_open_failed = false;
+    empty_read_buffer();
+}
+
+}  // namespace hp150
+
+using hp150::port_handle;
+
+void sys_port_open() {
+    hp150::open_port(hp150::OpenReason::port_use);
+    sys_flush_port_input();
+}
+
+void sys_port_restore() {
+    if (port_handle != hp150::no_port_handle) {
+        dos::close_handle(port_handle);  // 3Eh
+        port_handle = hp150::no_port_handle;
+    }
+}
+
+}  // namespace tarnel
