@@ -68,6 +68,12 @@ void erase_blank_echo() {
     reparse();
 }
 
+// The last place is kept for a terminator that completes the line (an ESC is no such one:
+// the field parser may keep a blank in its place).
+uint8_t room_for(uint8_t c) {
+    return is_line_terminator(c) ? command_line_size : line_text_room;
+}
+
 bool is_editing_key(uint8_t c) {
     return c == control_w || c == control_u || c == backspace || c == delete_key;
 }
@@ -91,7 +97,7 @@ void read_line() {
     for (;;) {
         SourceChar typed = read_source_character();
         uint8_t c = typed.c;
-        if (!is_editing_key(c) && !is_line_terminator(c) && command_line.end >= line_text_room) {
+        if (!is_editing_key(c) && command_line.end >= room_for(c)) {
             ring_bell();
             continue;
         }

@@ -31,6 +31,8 @@ void show_text_help(const char* help) {
 
 }  // namespace
 
+// A literal "?" in the last place of a full line would leave no room for the line's end: it is
+// refused with the bell like an ESC.
 uint8_t parse_text(uint8_t* buffer, size_t room, const char* help) {
     TextField field{buffer, room};
     CommandLine& line = command_line;
@@ -53,7 +55,7 @@ uint8_t parse_text(uint8_t* buffer, size_t room, const char* help) {
             continue;
         }
         ++line.position;
-        if (c == escape) {
+        if (c == escape || (c == '?' && line.position > line_text_room)) {
             ring_bell();
             drop_consumed_char();
             continue;

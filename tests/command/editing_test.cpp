@@ -115,6 +115,18 @@ TEST_F(EditingTest, AFullLineRefusesMoreCharactersWithTheBell) {
     EXPECT_EQ(command, 26);
 }
 
+TEST_F(EditingTest, AFullLineStillTakesItsEnd) {
+    // "take " and 122 characters fill the line; the "?" then has the last place, and as a
+    // literal of the text it would leave none for the carriage return.
+    std::string text(command_line_size - 1 - 5, 'x');
+    std::string screen = parse("take " + text + "?\r");
+    EXPECT_EQ(rest, text);
+    EXPECT_EQ(screen.substr(screen.size() - 3), "?\a\r");
+    // An ESC in the last place is refused as any character is.
+    parse(std::string(command_line_size - 1 - 4, ' ') + "exit\x1b\r");
+    EXPECT_EQ(command, 8);
+}
+
 TEST_F(EditingTest, ARestartAfterAFollowUpQuestionStartsTheOuterLineAgain) {
     // The follow-up question has returned; an error on its line goes back to the outer prompt.
     int runs = 0;

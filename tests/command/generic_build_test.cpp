@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "command/startup.h"
 #include "system/generic/generic_port.h"
 #include "tests/command/parser_fixture.h"
 
@@ -128,6 +129,66 @@ TEST_F(PlainTerminalTest, AnotherEscapeCharacter) {
     block.escape_character = 'q';
     connect("\x1dq", "");
     EXPECT_EQ(pc.com1().sent(), "\x9D");
+}
+
+}  // namespace
+}  // namespace tarnel::test
+
+namespace tarnel::test {
+namespace {
+
+// The build's answers as the commands that reach them give them.
+class GenericProgramTest : public ::testing::Test {
+  protected:
+    GenericProgramTest() { reset_program_state(); }
+
+    std::string run_program(std::string_view keys) {
+        pc.type(keys);
+        pc.run(program_main);
+        return pc.take_screen();
+    }
+
+    static bool shows(const std::string& screen, std::string_view text) {
+        return screen.find(text) != std::string::npos;
+    }
+
+    FakePc pc;
+};
+
+TEST_F(GenericProgramTest, SetBaudLeavesTheRateUnknown) {
+    std::string screen = run_program("set baud 9600\rstatus\r");
+    EXPECT_TRUE(shows(screen, "9600\r\r\nCommand not implemented.\r\nTarnel-MS>")) << screen;
+    EXPECT_TRUE(shows(screen, "Baud rate is unknown")) << screen;
+}
+
+TEST_F(GenericProgramTest, KeyDefinitionsAreNotImplemented) {
+    std::string screen = run_program("show key\rset key\r");
+    EXPECT_TRUE(shows(screen, "Not implemented.")) << screen;
+    EXPECT_TRUE(shows(screen, "set key\r\r\n?Not implemented\r\n")) << screen;
+}
+
+TEST_F(GenericProgramTest, SetPortFileHandleOfFiveDigitsIsNotKnown) {
+    std::string screen = run_program("set port file-handle\r12345\r");
+    EXPECT_TRUE(shows(screen,
+                      "set port file-handle\r\r\nHandle: 12345\r\r\nWarning: Handle not known."
+                      "\r\nAny routine using the communications port will\r\nprobably not work."
+                      "\r\nTarnel-MS>"))
+        << screen;
+}
+
+TEST_F(GenericProgramTest, TheFirstConnectAsksForAHandleWhenComOneCannotBeOpened) {
+    pc.com1().set_connected(false);
+    std::string screen = run_program(
+        "connect\r3\r\x1d"
+        "cconnect\r\x1d"
+        "c");
+    const std::string question =
+        "\r\n?Warning: Cannot open com port"
+        "\r\nEnter a file handle.  Check your DOS manual if you are"
+        "\r\nnot certain what value to supply (generally 3).\r\nHandle: 3\r";
+    size_t first = screen.find(question);
+    ASSERT_NE(first, std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Handle: ", first + question.size()), std::string::npos) << screen;
 }
 
 }  // namespace
