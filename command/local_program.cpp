@@ -18,7 +18,7 @@ constexpr size_t command_tail_size = 128;        // length, at most 126 characte
 // The program run's buffers: the parameter block and the two default file control blocks it
 // points to.
 struct ProgramRun {
-    char work[work_buffer_size + 1];
+    char work[work_buffer_size];  // the text and its carriage return
     char name[program_name_size];
     uint8_t tail[command_tail_size + 1];  // one more for a NUL behind the carriage return
     dos::Fcb first_fcb;

@@ -36,11 +36,11 @@ void clear_screen_intact() {
     terminal_settings.flags &= static_cast<uint8_t>(~terminal_screen_intact);
 }
 
-AfterEscape resume() {
+AfterEscape resume_terminal() {
     return AfterEscape::back_to_terminal;
 }
 
-AfterEscape close() {
+AfterEscape close_connection() {
     sys_port_restore();
     return AfterEscape::end_connection;
 }
@@ -97,7 +97,7 @@ AfterEscape send_null() {
     return AfterEscape::back_to_terminal;
 }
 
-AfterEscape push() {
+AfterEscape push_to_interpreter() {
     push_command_interpreter();
     wait_for_space();
     clear_screen_intact();
@@ -110,9 +110,9 @@ AfterEscape unknown() {
 }
 
 // In the order of EscapeCommand.
-constexpr Action actions[] = {resume,           close,     status,      send_break,
-                              toggle_mode_line, help,      send_escape, quit_logging,
-                              resume_logging,   send_null, push,        unknown};
+constexpr Action actions[] = {
+    resume_terminal, close_connection, status,         send_break, toggle_mode_line,    help,
+    send_escape,     quit_logging,     resume_logging, send_null,  push_to_interpreter, unknown};
 static_assert(std::size(actions) == static_cast<size_t>(EscapeCommand::unknown) + 1);
 
 }  // namespace
