@@ -1,0 +1,215 @@
+// mstarnel-hp150 under a pseudo-terminal: its greeting, its STATUS table, HP escapes shown on
+// an ANSI terminal as tmux shows them, and a transfer to mstarnel-generic with the status
+// screen.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tests/hp150/tmux_screen.h"
+#include "tests/support/pty_session.h"
+
+namespace tarnel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char greeting[] = "HP-150 Tarnel-MS V2.27\r\nType ? for help\r\n";
+constexpr char main_prompt[] = "\r\nTarnel-MS>";
+
+// A directory of its own for each program of each test, so no MSTARNEL.INI of elsewhere is
+// read.
+class Hp150Program : public testing::Test {
+  protected:
+    ~Hp150Program() override {
+        sessions_.clear();
+        std::error_code ignored;
+        for (const fs::path& directory : directories_) {
+            fs::remove_all(directory, ignored);
+        }
+    }
+
+    fs::path new_directory() {
+        fs::path directory = fs::temp_directory_path() /
+                             ("hp150-e2e-" + std::to_string(::getpid()) + "-" +
+                              testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                              std::to_string(directories_.size()));
+        fs::create_directories(directory);
+        directories_.push_back(directory);
+        return directory;
+    }
+
+    PtySession& start(const std::string& program, std::vector<std::string> arguments,
+                      const fs::path& directory) {
+        arguments.insert(arguments.begin(), build_program(program));
+        sessions_.push_back(std::make_unique<PtySession>(
+            SessionOptions{.argv = arguments, .working_directory = directory.string()}));
+        return *sessions_.back();
+    }
+
+    PtySession& start_hp150(std::vector<std::string> arguments = {}) {
+        return start("mstarnel-hp150", std::move(arguments), new_directory());
+    }
+
+    void exit_program(PtySession& session) {
+        ASSERT_TRUE(session.send("exit\r"));
+        EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
+        EXPECT_TRUE(session.terminal_restored());
+    }
+
+    // The harness's screen and tmux's agree, row for row and on the cursor.
+    void expect_tmux_agrees(PtySession& session) {
+        if (!tmux_available()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+        const Screen& screen = session.screen();
+        std::optional<TmuxScreen> real =
+            show_in_tmux(session.output(), screen.rows(), screen.columns());
+        ASSERT_TRUE(real.has_value());
+        for (int row = 0; row < screen.rows(); ++row) {
+            EXPECT_EQ(screen.row(row), real->rows[static_cast<size_t>(row)]) << "row " << row;
+        }
+        EXPECT_EQ(screen.cursor_row(), real->cursor_row);
+        EXPECT_EQ(screen.cursor_column(), real->cursor_column);
+    }
+
+    std::vector<fs::path> directories_;
+    std::vector<std::unique_ptr<PtySession>> sessions_;
+};
+
+TEST_F(Hp150Program, GreetsAsTheHp150) {
+    PtySession& session = start_hp150();
+    EXPECT_TRUE(session.expect(std::string(greeting) + main_prompt));
+    exit_program(session);
+}
+
+std::string status_line(std::string left, const std::string& right) {
+    left.resize(40, ' ');
+    return " " + left + right + "\r\n";
+}
+
+// HEATH-19 stays on and the rate cannot be read: the table as the defaults give it.
+TEST_F(Hp150Program, StatusShowsTheDefaultsOfThisBuild) {
+    const std::pair<const char*, const char*> lines[] = {
+        {"HEATH-19 emulation On", "Local echo Off"},
+        {"Baud rate is unknown", "Parity NONE"},
+        {"Escape character: ^]", "Session logging Off"},
+        {"Flow control: XON/XOFF ", "Handshake used: none"},
+        {"File destination: DISK", "Default disk: A:"},
+        {"Warning On", "Ring bell after transfer"},
+        {"Discard incomplete file", "EOF mode: NOCTRL-Z"},
+        {"Send cntrl char prefix: #", "Receive cntrl char prefix: #"},
+        {"Receive start-of-packet char: ^A", "Send start-of-packet char: ^A"},
+        {"Receive timeout (seconds): 13", "Send timeout (seconds): 8"},
+        {"Receive packet size: 94", "Send packet size: 80"},
+        {"# of send pad chars: 0", "# of receive pad chars: 0"},
+        {"Timer Off", "8-bit quoting done only on request"},
+        {"End-of-line character: ^M", "Block check used: 1-CHARACTER-CHECKSUM"},
+        {"Communications port: 1", "Debug mode Off"},
+    };
+    std::string table;
+    for (const auto& [left, right] : lines) {
+        table += status_line(left, right);
+    }
+    PtySession& session = start_hp150();
+    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(session.send("status\r"));
+    EXPECT_TRUE(session.expect("status\r\r\n" + table + " " + main_prompt));
+    exit_program(session);
+}
+
+// What a host sends in CONNECT goes to the screen through the HP console, so the host's HP
+// escapes are what draws this screen.
+TEST_F(Hp150Program, CursorAddressedOutputLandsWhereTmuxPutsIt) {
+    PtyLine line = open_pty_line();
+    PtySession& session = start_hp150({"--com1", line.slave_path});
+    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(session.send("connect\r"));
+    ASSERT_TRUE(session.expect("C to return to PC]"));
+    // A key that reaches the far end shows the terminal running: the opening of the port,
+    // which drops what has arrived, is over.
+    ASSERT_TRUE(session.send("x"));
+    ASSERT_TRUE(line.far_end.expect("\xF8"));
+    ASSERT_TRUE(
+        line.far_end.send("\x1bH\x1bJ"
+                          "\x1b&a12c5Yhello"
+                          "\x1b&a40c10Y\x1b&dBinverse\x1b&d@"
+                          "\x1b&a3c2Yabcdef\x1b&a5c2Y\x1bK"
+                          "\x1b&a79c0Yz"
+                          "\x1b&a0c24Ystatus line"
+                          "\x1b&a3r7Crow"
+                          "\x1b&a0c20Ydone"));
+    ASSERT_TRUE(session.expect("done"));
+    const Screen& screen = session.screen();
+    EXPECT_EQ(screen.row(0), std::string(79, ' ') + "z");
+    EXPECT_EQ(screen.row(2), "   ab");
+    EXPECT_EQ(screen.row(3), "       row");
+    EXPECT_EQ(screen.row(5), std::string(12, ' ') + "hello");
+    EXPECT_EQ(screen.row(10), std::string(40, ' ') + "inverse");
+    EXPECT_EQ(screen.row(20), "done");
+    EXPECT_EQ(screen.row(24), "status line");
+    expect_tmux_agrees(session);
+    ASSERT_TRUE(
+        session.send("\x1d"
+                     "c"));
+    ASSERT_TRUE(session.expect(main_prompt));
+    exit_program(session);
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// SEND from the HP-150 to a generic program running RECEIVE, on one pseudo-terminal line.
+TEST_F(Hp150Program, SendsToAGenericPeerWithTheStatusScreen) {
+    std::string data;
+    for (int i = 0; data.size() < 5000; ++i) {
+        data += "line " + std::to_string(i) + " of the file\r\n";
+    }
+    const fs::path hp_directory = new_directory(), peer_directory = new_directory();
+    std::ofstream(hp_directory / "DATA.TXT", std::ios::binary) << data;
+
+    PtySession& peer = start("mstarnel-generic", {"--com1", "pty"}, peer_directory);
+    const std::optional<std::string> line = peer.expect_line("COM1 is ");
+    ASSERT_TRUE(line.has_value()) << peer.output();
+    ASSERT_TRUE(peer.expect(main_prompt));
+    ASSERT_TRUE(peer.send("receive\r"));
+
+    PtySession& session = start("mstarnel-hp150", {"--com1", *line}, hp_directory);
+    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(session.send("send data.txt\r"));
+    ASSERT_TRUE(session.expect("Completed"));
+    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(peer.expect(main_prompt));
+
+    const Screen& screen = session.screen();
+    EXPECT_EQ(screen.row(3), "           File name: DATA.TXT");
+    EXPECT_EQ(screen.row(4).substr(0, 22), "  KBytes transferred: ");
+    EXPECT_EQ(screen.row(5), " Percent transferred: 100%");
+    EXPECT_EQ(screen.row(6), "             Sending: Completed");
+    EXPECT_EQ(screen.row(8).substr(0, 22), "   Number of packets: ");
+    EXPECT_EQ(screen.row(9), "   Number of retries: 0");
+    EXPECT_EQ(screen.row(10), "          Last error: None");
+    EXPECT_EQ(screen.row(11), "        Last warning: None");
+    EXPECT_EQ(screen.row(18), "Tarnel-MS>");
+    EXPECT_EQ(screen.row(24), "");  // the key line is gone
+    EXPECT_NE(session.output().find(
+                  "\x1b[0;7m^X cancels file, ^Z cancels batch, ^E aborts protocol, ^C quits, "
+                  "Return retries\x1b[0m"),
+              std::string::npos);
+    expect_tmux_agrees(session);
+    EXPECT_EQ(file_text(peer_directory / "DATA.TXT"), data);
+    exit_program(session);
+    exit_program(peer);
+}
+
+}  // namespace
+}  // namespace tarnel::test

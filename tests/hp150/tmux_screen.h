@@ -1,0 +1,22 @@
+#pragma once
+// What a real terminal shows for a byte stream: the stream is written into a fresh detached
+// tmux pane of a fixed size, and the pane is read back.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnel::test {
+
+struct TmuxScreen {
+    std::vector<std::string> rows;  // trailing blanks removed
+    int cursor_row = 0;
+    int cursor_column = 0;
+};
+
+bool tmux_available();
+
+// Nothing when tmux could not be run or did not show the whole stream in time.
+std::optional<TmuxScreen> show_in_tmux(const std::string& bytes, int rows, int columns);
+
+}  // namespace tarnel::test
