@@ -40,8 +40,9 @@ void echo(uint8_t c) {
     }
 }
 
-// The raw character at the top frame's read position, or nothing when the source has ended.
-// A source that has ended is removed here and yields the carriage return that ends its line.
+// The raw character at the top frame's read position. A source that has ended (its length
+// used up, or a Control-Z read) is closed and removed here, and gives the carriage return that
+// ends its last line.
 struct Taken {
     uint8_t c;
     bool source_ended;
