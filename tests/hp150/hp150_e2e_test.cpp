@@ -168,23 +168,39 @@ std::string file_text(const fs::path& path) {
     return content.str();
 }
 
-// SEND from the HP-150 to a generic program running RECEIVE, on one pseudo-terminal line.
-TEST_F(Hp150Program, SendsToAGenericPeerWithTheStatusScreen) {
+std::string file_data(int lines) {
     std::string data;
-    for (int i = 0; data.size() < 5000; ++i) {
+    for (int i = 0; i < lines; ++i) {
         data += "line " + std::to_string(i) + " of the file\r\n";
     }
-    const fs::path hp_directory = new_directory(), peer_directory = new_directory();
+    return data;
+}
+
+// The HP-150 and a generic program on the two ends of one pseudo-terminal line.
+class Hp150AndPeer : public Hp150Program {
+  protected:
+    void start_both() {
+        peer_ = &start("mstarnel-generic", {"--com1", "pty"}, peer_directory);
+        const std::optional<std::string> line = peer_->expect_line("COM1 is ");
+        ASSERT_TRUE(line.has_value()) << peer_->output();
+        ASSERT_TRUE(peer_->expect(main_prompt));
+        hp_ = &start("mstarnel-hp150", {"--com1", *line}, hp_directory);
+        ASSERT_TRUE(hp_->expect(main_prompt));
+    }
+
+    const fs::path hp_directory = new_directory();
+    const fs::path peer_directory = new_directory();
+    PtySession* hp_ = nullptr;
+    PtySession* peer_ = nullptr;
+};
+
+TEST_F(Hp150AndPeer, SendsWithTheStatusScreen) {
+    const std::string data = file_data(250);
     std::ofstream(hp_directory / "DATA.TXT", std::ios::binary) << data;
-
-    PtySession& peer = start("mstarnel-generic", {"--com1", "pty"}, peer_directory);
-    const std::optional<std::string> line = peer.expect_line("COM1 is ");
-    ASSERT_TRUE(line.has_value()) << peer.output();
-    ASSERT_TRUE(peer.expect(main_prompt));
+    start_both();
+    PtySession& session = *hp_;
+    PtySession& peer = *peer_;
     ASSERT_TRUE(peer.send("receive\r"));
-
-    PtySession& session = start("mstarnel-hp150", {"--com1", *line}, hp_directory);
-    ASSERT_TRUE(session.expect(main_prompt));
     ASSERT_TRUE(session.send("send data.txt\r"));
     ASSERT_TRUE(session.expect("Completed"));
     ASSERT_TRUE(session.expect(main_prompt));
@@ -209,6 +225,27 @@ TEST_F(Hp150Program, SendsToAGenericPeerWithTheStatusScreen) {
     EXPECT_EQ(file_text(peer_directory / "DATA.TXT"), data);
     exit_program(session);
     exit_program(peer);
+}
+
+// Every packet the HP-150 receives comes through the control channel and the read buffer.
+TEST_F(Hp150AndPeer, ReceivesWithTheStatusScreen) {
+    const std::string data = file_data(2000);
+    std::ofstream(peer_directory / "BIG.TXT", std::ios::binary) << data;
+    start_both();
+    ASSERT_TRUE(hp_->send("receive\r"));
+    ASSERT_TRUE(peer_->send("send big.txt\r"));
+    ASSERT_TRUE(hp_->expect("Completed", std::chrono::seconds(60)));
+    ASSERT_TRUE(hp_->expect(main_prompt));
+    ASSERT_TRUE(peer_->expect(main_prompt));
+
+    const Screen& screen = hp_->screen();
+    EXPECT_EQ(screen.row(3), "           File name: BIG.TXT");
+    EXPECT_EQ(screen.row(6), "           Receiving: Completed");
+    EXPECT_EQ(screen.row(10), "          Last error: None");
+    expect_tmux_agrees(*hp_);
+    EXPECT_EQ(file_text(hp_directory / "BIG.TXT"), data);
+    exit_program(*hp_);
+    exit_program(*peer_);
 }
 
 }  // namespace
