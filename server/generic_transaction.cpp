@@ -1,0 +1,90 @@
+// FINISH, LOGOUT and BYE: one generic request to the server, which ends its server mode.
+
+#include "command/handlers.h"
+#include "command/parser.h"
+#include "command/process_state.h"
+#include "platform/dos/dos.h"
+#include "protocol/packet.h"
+#include "protocol/protocol_state.h"
+#include "server/requests.h"
+#include "system/system_layer.h"
+#include "transfer/transfer_counters.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr uint8_t generic_tries = 5;
+
+bool give_up(uint8_t letter) {
+    dos::display_string(letter == 'L' ? "\r\n?Unable to tell host to logout$"  // 09h
+                                      : "\r\n?Unable to tell host that session is finished$");
+    end_request();
+    return false;
+}
+
+}  // namespace
+
+bool generic_transaction(uint8_t letter) {
+    protocol_state.packet_tries = 0;
+    transfer_counters.retries = 0;
+    sys_port_open();
+    use_request_check();
+    for (;;) {
+        if (request_aborted()) {
+            end_request();
+            return false;
+        }
+        if (protocol_state.packet_tries >= generic_tries) {
+            return give_up(letter);
+        }
+        ++protocol_state.packet_tries;
+        const RequestTry tried = try_request('G', &letter, 1);
+        if (tried == RequestTry::send_failed) {
+            return give_up(letter);
+        }
+        if (tried == RequestTry::no_answer) {
+            continue;
+        }
+        if (incoming_packet.type == 'Y') {
+            end_request();
+            return true;
+        }
+        if (incoming_packet.type == 'E') {
+            show_error_answer();
+            end_request();
+            return false;
+        }
+    }
+}
+
+// Each reports success once its confirmation is read; a failed request has shown its message.
+
+bool handle_finish() {
+    if (!comnd_read_confirm()) {
+        return false;
+    }
+    generic_transaction('F');
+    return true;
+}
+
+bool handle_logout() {
+    if (!comnd_read_confirm()) {
+        return false;
+    }
+    generic_transaction('L');
+    return true;
+}
+
+// The program ends only when the server took the logout.
+bool handle_bye() {
+    if (!comnd_read_confirm()) {
+        return false;
+    }
+    if (generic_transaction('L')) {
+        process.exit_requested = 1;
+    }
+    return true;
+}
+
+}  // namespace tarnel

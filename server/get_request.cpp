@@ -1,0 +1,81 @@
+#include "server/get_request.h"
+
+#include "protocol/packet.h"
+#include "protocol/protocol_state.h"
+#include "server/requests.h"
+#include "settings/settings.h"
+#include "transfer/receive_files.h"
+#include "transfer/status_screen.h"
+#include "transfer/transfer_counters.h"
+
+namespace tarnel {
+
+GetRequest get_request;
+
+namespace {
+
+// Six sends are allowed, not five.
+constexpr uint8_t last_get_try = 5;
+
+void get_failed() {
+    if (!request_aborted() && !settings.remote) {
+        status_show_error("?Unable to receive initiate$");
+    }
+    end_request();
+}
+
+void show_request() {
+    if (settings.remote || settings.destination == destination_screen) {
+        return;
+    }
+    status_screen_init();
+    get_request.text[get_request.length] = 0;
+    status_show_file_name(reinterpret_cast<const char*>(get_request.text));
+}
+
+// Only a Send-Init or an error packet answers the request; anything else (a NAK of a damaged
+// R above all) brings the request again, so that one bad character does not end the GET.
+bool answer_arrived() {
+    for (;;) {
+        if (request_aborted()) {
+            end_request();
+            return false;
+        }
+        if (protocol_state.packet_tries > last_get_try) {
+            get_failed();
+            return false;
+        }
+        ++protocol_state.packet_tries;
+        const RequestTry tried = try_request('R', get_request.text, get_request.length);
+        if (tried == RequestTry::send_failed) {
+            get_failed();
+            return false;
+        }
+        if (tried == RequestTry::answered &&
+            (incoming_packet.type == 'S' || incoming_packet.type == 'E')) {
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+void request_files() {
+    if (!exchange_parameters()) {
+        get_failed();
+        return;
+    }
+    show_request();
+    protocol_state.packet_tries = 0;
+    transfer_counters.retries = 0;
+    protocol_state.transfer_state = 'R';
+    use_request_check();
+    if (!answer_arrived()) {
+        return;
+    }
+    restore_block_check();
+    protocol_state.init_received = 1;
+    receive_files_prepared();
+}
+
+}  // namespace tarnel

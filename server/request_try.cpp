@@ -1,0 +1,78 @@
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos/dos.h"
+#include "protocol/data_coding.h"
+#include "protocol/packet.h"
+#include "protocol/packet_io.h"
+#include "protocol/protocol_state.h"
+#include "server/requests.h"
+#include "settings/settings.h"
+#include "system/system_layer.h"
+#include "transfer/receive_file.h"
+
+namespace tarnel {
+
+void use_request_check() {
+    protocol_state.saved_block_check = settings.block_check;
+    settings.block_check = 1;
+}
+
+void restore_block_check() {
+    settings.block_check = protocol_state.saved_block_check;
+}
+
+bool request_aborted() {
+    return protocol_state.transfer_state == 'A';
+}
+
+void end_request() {
+    sys_port_restore();
+    restore_block_check();
+}
+
+namespace {
+
+// The answer has overwritten the data area, so every try builds its data afresh.
+void put_request(const uint8_t* request, int length) {
+    const int count = std::min(length, holding_buffer_size);
+    std::memcpy(packet_data, request, count);
+    outgoing_packet.data_length = 0;
+    outgoing_packet.sequence_number = 0;
+    encode_in_place(count);
+}
+
+bool send_request(uint8_t type, bool secret) {
+    const uint8_t debug = settings.debug;
+    if (secret) {
+        settings.debug = 0;
+    }
+    const bool sent = send_packet(type);
+    settings.debug = debug;
+    return sent;
+}
+
+}  // namespace
+
+RequestTry try_request(uint8_t type, const uint8_t* request, int length, bool secret) {
+    put_request(request, length);
+    settings.block_check = 1;
+    const bool sent = send_request(type, secret);
+    if (secret) {
+        std::memset(packet_data, 0, packet_data_size);
+    }
+    if (!sent) {
+        restore_block_check();
+        return RequestTry::send_failed;
+    }
+    const bool received = receive_packet();
+    restore_block_check();
+    return received ? RequestTry::answered : RequestTry::no_answer;
+}
+
+void show_error_answer() {
+    dos::display_string("\r\n$");  // 09h
+    type_text(packet_data, incoming_packet.data_length);
+}
+
+}  // namespace tarnel

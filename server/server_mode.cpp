@@ -1,0 +1,79 @@
+// SERVER: serves the requests of a client on the line until it sends FINISH or LOGOUT, or the
+// user presses Control-C.
+
+#include "command/handlers.h"
+#include "command/parser.h"
+#include "command/process_state.h"
+#include "platform/dos/dos.h"
+#include "protocol/packet.h"
+#include "protocol/packet_io.h"
+#include "protocol/protocol_state.h"
+#include "protocol/retries.h"
+#include "server/served_requests.h"
+#include "settings/settings.h"
+#include "system/system_layer.h"
+
+namespace tarnel {
+
+namespace {
+
+// A cancellation of the last transfer must not carry over into the next request; a Control-C
+// stays until a wait fails, and then ends server mode.
+void start_pass() {
+    sys_port_open();
+    settings.block_check = 1;
+    protocol_state.sequence_number = 0;
+    protocol_state.packet_tries = 0;
+    if (process.interrupt_flag != 'C') {
+        process.interrupt_flag = 0;
+    }
+}
+
+// One request; false when server mode ends.
+bool serve_one_request() {
+    start_pass();
+    if (!receive_packet()) {
+        if (process.interrupt_flag == 'C') {
+            return false;
+        }
+        send_nak();
+        return true;
+    }
+    switch (incoming_packet.type) {
+        case 'S':
+            serve_send_init();
+            return true;
+        case 'R':
+            serve_file_request();
+            return true;
+        case 'G':
+            return serve_generic_command();
+        case 'I':
+            serve_parameters();
+            return true;
+        case 'E':
+            return true;
+        default:
+            send_error_packet("Tarnel-MS: Unknown server command$");
+            return true;
+    }
+}
+
+}  // namespace
+
+bool handle_server() {
+    if (!comnd_read_confirm()) {
+        return false;
+    }
+    const uint8_t remote_before = settings.remote;
+    settings.remote = 1;
+    sys_clear_screen();
+    dos::display_string("Entering server mode\r\n$");  // 09h
+    while (serve_one_request()) {
+    }
+    settings.remote = remote_before;
+    sys_port_restore();
+    return true;
+}
+
+}  // namespace tarnel
