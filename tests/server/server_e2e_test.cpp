@@ -1,0 +1,215 @@
+// Two real programs on the two ends of a pseudo-terminal line, each under a console of its own:
+// one in SERVER, the other its client with GET, SEND, REMOTE, FINISH, LOGOUT and BYE.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tests/support/pty_session.h"
+
+namespace tarnel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char prompt[] = "Tarnel-MS>";
+
+fs::path temporary_directory() {
+    std::string pattern = (fs::temp_directory_path() / "server-e2e-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary directory");
+    }
+    return pattern;
+}
+
+void write_file(const fs::path& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// Every byte value, runs long and short, and lines: what the coding must bring over whole.
+std::string mixed_contents(int lines) {
+    std::string text;
+    for (int i = 0; i < 256; ++i) {
+        text += static_cast<char>(i);
+    }
+    text += std::string(300, '~') + std::string(3, '#') + "aa";
+    for (int i = 0; i < lines; ++i) {
+        text += "line " + std::to_string(i) + " of the file\r\n";
+    }
+    return text;
+}
+
+class TwoPrograms : public testing::Test {
+  protected:
+    void SetUp() override {
+        server_dir_ = temporary_directory();
+        client_dir_ = temporary_directory();
+        server_ = std::make_unique<PtySession>(
+            SessionOptions{.argv = {build_program("mstarnel-generic"), "--com1", "pty"},
+                           .working_directory = server_dir_.string()});
+        const std::optional<std::string> line = server_->expect_line("COM1 is ");
+        ASSERT_TRUE(line.has_value()) << server_->output();
+        client_ = std::make_unique<PtySession>(
+            SessionOptions{.argv = {build_program("mstarnel-generic"), "--com1", *line},
+                           .working_directory = client_dir_.string()});
+        ASSERT_TRUE(server().expect(prompt));
+        ASSERT_TRUE(client().expect(prompt));
+    }
+
+    void TearDown() override {
+        for (PtySession* session : {client_.get(), server_.get()}) {
+            if (session != nullptr && !session->wait_exit(std::chrono::milliseconds(0))) {
+                session->send("exit\r");
+                EXPECT_EQ(session->wait_exit(), ExitStatus::exited_with(0));
+            }
+        }
+        std::error_code ignored;
+        fs::remove_all(server_dir_, ignored);
+        fs::remove_all(client_dir_, ignored);
+    }
+
+    void start_server(PtySession& session) {
+        ASSERT_TRUE(session.send("server\r"));
+        ASSERT_TRUE(session.expect("Entering server mode\r\n"));
+    }
+
+    // A command typed at the client, then the prompt after what it shows.
+    void client_command(const std::string& command, const std::string& shown) {
+        ASSERT_TRUE(client().send(command + "\r"));
+        ASSERT_TRUE(client().expect(shown));
+        ASSERT_TRUE(client().expect(prompt));
+    }
+
+    void finish() {
+        client_command("finish", "finish");
+        ASSERT_TRUE(server().expect(prompt));
+    }
+
+    PtySession& server() { return *server_; }
+    PtySession& client() { return *client_; }
+
+    fs::path server_dir_;
+    fs::path client_dir_;
+
+  private:
+    std::unique_ptr<PtySession> server_;
+    std::unique_ptr<PtySession> client_;
+};
+
+TEST_F(TwoPrograms, GetOfOneFile) {
+    const std::string contents = mixed_contents(200);
+    write_file(server_dir_ / "FOO.TXT", contents);
+    start_server(server());
+    client_command("get foo.txt", "Completed");
+    EXPECT_EQ(read_file(client_dir_ / "FOO.TXT"), contents);
+    finish();
+}
+
+TEST_F(TwoPrograms, GetOfAWildcardGroup) {
+    write_file(server_dir_ / "ONE.TXT", mixed_contents(3));
+    write_file(server_dir_ / "TWO.TXT", "two\r\n");
+    write_file(server_dir_ / "EMPTY.TXT", "");
+    write_file(server_dir_ / "OTHER.DOC", "not asked for");
+    start_server(server());
+    client_command("get *.txt", "Completed");
+    EXPECT_EQ(read_file(client_dir_ / "ONE.TXT"), mixed_contents(3));
+    EXPECT_EQ(read_file(client_dir_ / "TWO.TXT"), "two\r\n");
+    EXPECT_EQ(read_file(client_dir_ / "EMPTY.TXT"), "");
+    EXPECT_FALSE(fs::exists(client_dir_ / "OTHER.DOC"));
+    finish();
+}
+
+TEST_F(TwoPrograms, GetWithoutANameAsksTwoQuestionsAndStoresUnderTheLocalName) {
+    write_file(server_dir_ / "REPORT.TXT", "the report\r\n");
+    start_server(server());
+    ASSERT_TRUE(client().send("get\r"));
+    ASSERT_TRUE(client().expect(" Remote Source File: "));
+    ASSERT_TRUE(client().send("report.txt\r"));
+    ASSERT_TRUE(client().expect(" Local Destination File: "));
+    client_command("copy.txt", "Completed");
+    EXPECT_EQ(read_file(client_dir_ / "COPY.TXT"), "the report\r\n");
+    EXPECT_FALSE(fs::exists(client_dir_ / "REPORT.TXT"));
+    finish();
+}
+
+TEST_F(TwoPrograms, GetOfAMissingFileShowsTheServersError) {
+    start_server(server());
+    client_command("get none.txt", "Tarnel-MS: File not found");
+    finish();
+}
+
+TEST_F(TwoPrograms, SendToAServer) {
+    write_file(client_dir_ / "A.TXT", mixed_contents(50));
+    write_file(client_dir_ / "B.TXT", "bee\r\n");
+    start_server(server());
+    client_command("send *.txt", "Completed");
+    EXPECT_EQ(read_file(server_dir_ / "A.TXT"), mixed_contents(50));
+    EXPECT_EQ(read_file(server_dir_ / "B.TXT"), "bee\r\n");
+    finish();
+}
+
+TEST_F(TwoPrograms, RemoteCommandsOurServerDoesNotServe) {
+    start_server(server());
+    client_command("remote directory", "\r\nTarnel-MS: Unknown generic command");
+    client_command("remote host ls -l", "\r\nTarnel-MS: Unknown server command");
+    ASSERT_TRUE(client().send("remote cwd /tmp\r"));
+    ASSERT_TRUE(client().expect(" Password: "));
+    client_command("hidden", "\r\nTarnel-MS: Unknown generic command");
+    EXPECT_EQ(client().output().find("hidden"), std::string::npos);
+    finish();
+}
+
+TEST_F(TwoPrograms, LogoutEndsServerModeAndTheServerGoesOn) {
+    start_server(server());
+    client_command("logout", "logout");
+    ASSERT_TRUE(server().expect(prompt));
+    // The server is a program at its prompt again, remote mode off as before: its own
+    // transfer draws the status screen.
+    write_file(server_dir_ / "BACK.TXT", "back\r\n");
+    start_server(client());
+    ASSERT_TRUE(server().send("send back.txt\r"));
+    ASSERT_TRUE(server().expect("Sending: In progress"));
+    ASSERT_TRUE(server().expect("Completed"));
+    ASSERT_TRUE(server().expect(prompt));
+    EXPECT_EQ(read_file(client_dir_ / "BACK.TXT"), "back\r\n");
+    ASSERT_TRUE(server().send("finish\r"));
+    ASSERT_TRUE(server().expect(prompt));
+    ASSERT_TRUE(client().expect(prompt));
+}
+
+TEST_F(TwoPrograms, ControlCLeavesServerMode) {
+    start_server(server());
+    ASSERT_TRUE(server().send("\x03"));
+    ASSERT_TRUE(server().expect(prompt));
+}
+
+TEST_F(TwoPrograms, ByeEndsTheClientOnceTheServerAcknowledged) {
+    start_server(server());
+    ASSERT_TRUE(client().send("bye\r"));
+    EXPECT_EQ(client().wait_exit(), ExitStatus::exited_with(0));
+    EXPECT_TRUE(client().terminal_restored());
+    ASSERT_TRUE(server().expect(prompt));
+}
+
+TEST_F(TwoPrograms, ByeWithoutAnAcknowledgementLeavesTheClientRunning) {
+    // No server answers: five Returns end the five waits.
+    client_command("bye\r\r\r\r\r", "\r\n?Unable to tell host to logout");
+    EXPECT_FALSE(client().wait_exit(std::chrono::milliseconds(0)).has_value());
+}
+
+}  // namespace
+}  // namespace tarnel::test
