@@ -17,17 +17,18 @@
 
 namespace tarnel::test {
 
+// Every record a run of the program leaves changed, back at its start.
+inline void reset_records() {
+    reset_program_state();
+    reset_packets();
+    reset_transfer_file();
+    reset_transfer_counters();
+    repeat_prefix = '~';
+}
+
 class ServerTest : public ::testing::Test {
   protected:
     ServerTest() { reset_records(); }
-
-    static void reset_records() {
-        reset_program_state();
-        reset_packets();
-        reset_transfer_file();
-        reset_transfer_counters();
-        repeat_prefix = '~';
-    }
 
     // Types the keys and runs the program afresh until they are used up; what it showed.
     std::string run(std::string_view keys) {
