@@ -273,8 +273,9 @@ TEST_F(ServerMode, ARequestNamesNothingOutsideTheCurrentDirectoryOfADrive) {
     std::filesystem::create_directory(drive / "SUB");
     std::ofstream(drive / "SUB" / "INNER.TXT") << "inner";
     std::ofstream(drive.parent_path() / "OUTER.TXT") << "outer";
-    for (const char* field : {"..\\OUTER.TXT", "../OUTER.TXT", "SUB\\INNER.TXT", "SUB/INNER.TXT",
-                              "/etc/passwd", "A:\\SUB\\INNER.TXT", "Z:COMMAND.COM"}) {
+    for (const char* field :
+         {"..\\OUTER.TXT", "../OUTER.TXT", "SUB\\INNER.TXT", "SUB/INNER.TXT", "/etc/passwd",
+          "A:\\SUB\\INNER.TXT", "Z:COMMAND.COM", "CON", "COM1", "PRN.TXT", "NUL"}) {
         SCOPED_TRACE(field);
         peer.line().take_sent();
         serve({frame('R', 0, field), finish});
