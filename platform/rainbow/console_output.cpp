@@ -1,0 +1,179 @@
+#include "platform/rainbow/console_output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace rainbow {
+
+namespace {
+
+constexpr uint8_t esc = 0x1B;
+constexpr uint8_t enq = 0x05;
+
+size_t append_text(uint8_t* out, const char* text) {
+    const size_t length = std::strlen(text);
+    std::memcpy(out, text, length);
+    return length;
+}
+
+bool is_query(const VtEvent& event) {
+    if (event.kind == VtEvent::escape) {
+        return event.intermediate == 0 && event.final == 'Z';  // DECID
+    }
+    return event.final == 'c' || event.final == 'n' || event.final == 'x';  // DA, DSR, DECREQTPARM
+}
+
+bool is_keypad_switch(const VtEvent& event) {
+    return event.kind == VtEvent::escape && event.intermediate == 0 &&
+           (event.final == '=' || event.final == '>');
+}
+
+bool is_full_reset(const VtEvent& event) {
+    return event.kind == VtEvent::escape && event.intermediate == 0 && event.final == 'c';
+}
+
+}  // namespace
+
+size_t ConsoleOutput::feed(uint8_t byte, uint8_t* out) {
+    const bool was_ground = parser_.in_ground();
+    const std::optional<VtEvent> event = parser_.feed(byte);
+    if (event) {
+        screen_.apply(*event);
+    }
+    if (event && event->kind == VtEvent::execute) {
+        // Controls act at once, also in the middle of a sequence, on either screen.
+        if (byte == enq) {
+            return 0;
+        }
+        out[0] = byte;
+        return 1;
+    }
+    if (event && event->kind == VtEvent::print) {
+        return printable(byte, out);
+    }
+    if (was_ground && parser_.in_ground()) {
+        return 0;  // DEL, a C1 control
+    }
+    if (parser_.in_string()) {
+        held_count_ = 0;
+        passing_through_ = false;
+        return 0;
+    }
+    if (byte == esc || (held_count_ == 0 && !passing_through_ && !was_ground)) {
+        // A new sequence: one that was coming is abandoned unseen. (The ESC that ended a
+        // string was swallowed with it and is put back in front.)
+        held_count_ = 0;
+        passing_through_ = false;
+        if (byte != esc) {
+            held_[held_count_++] = esc;
+        }
+    }
+    size_t length = 0;
+    if (passing_through_) {
+        out[length++] = byte;
+    } else if (held_count_ < max_held_sequence) {
+        held_[held_count_++] = byte;
+    } else {
+        length = release_held(out);
+        out[length++] = byte;
+        passing_through_ = true;
+    }
+    if (event) {
+        length += passing_through_ ? 0 : pass_event(*event, out + length);
+        held_count_ = 0;
+        passing_through_ = false;
+    } else if (parser_.in_ground()) {
+        held_count_ = 0;  // a sequence the Rainbow ignores: the host does not see it either
+        passing_through_ = false;
+    }
+    return length;
+}
+
+size_t ConsoleOutput::release_held(uint8_t* out) {
+    std::memcpy(out, held_, held_count_);
+    const size_t length = held_count_;
+    held_count_ = 0;
+    return length;
+}
+
+size_t ConsoleOutput::pass_event(const VtEvent& event, uint8_t* out) {
+    if (is_query(event)) {
+        if (event.kind == VtEvent::control_sequence && event.final == 'n' && event.marker == 0 &&
+            event.param(0, 0, 0) == 6) {
+            prepare_reply();
+        }
+        held_count_ = 0;
+        return 0;
+    }
+    if (is_keypad_switch(event)) {
+        held_count_ = 0;
+        return 0;
+    }
+    if (is_full_reset(event)) {
+        const size_t length = release_held(out);
+        return length + power_on(out + length);
+    }
+    if (event.kind == VtEvent::control_sequence && event.marker == 0 && event.intermediate == 0 &&
+        (event.final == 'H' || event.final == 'f' || event.final == 'd' || event.final == 'r')) {
+        return rewrite_rows(event, out);
+    }
+    return release_held(out);
+}
+
+// Row numbers beyond the Rainbow's 24 are given to the host as 24, and a bottom margin left
+// out is 24, not the host's last row.
+size_t ConsoleOutput::rewrite_rows(const VtEvent& event, uint8_t* out) {
+    char text[32];
+    const int row = event.param(0, 1);
+    if (event.final == 'r') {
+        const int bottom = event.param(1, screen_rows);
+        if (bottom < screen_rows) {
+            return release_held(out);
+        }
+        std::snprintf(text, sizeof text, "\x1b[%d;%dr", row, screen_rows);
+    } else if (row <= screen_rows) {
+        return release_held(out);
+    } else if (event.final == 'd') {
+        std::snprintf(text, sizeof text, "\x1b[%dd", screen_rows);
+    } else {
+        std::snprintf(text, sizeof text, "\x1b[%d;%dH", screen_rows, event.param(1, 1));
+    }
+    held_count_ = 0;
+    return append_text(out, text);
+}
+
+// The Rainbow's character set above 7Fh is taken as Latin-1.
+size_t ConsoleOutput::printable(uint8_t byte, uint8_t* out) const {
+    if (byte < 0x80) {
+        out[0] = byte;
+        return 1;
+    }
+    out[0] = static_cast<uint8_t>(0xC0 | byte >> 6);
+    out[1] = static_cast<uint8_t>(0x80 | (byte & 0x3F));
+    return 2;
+}
+
+size_t ConsoleOutput::power_on(uint8_t* out) {
+    screen_.reset();
+    return append_text(out, screen_.autowrap() ? "\x1b[?7h\x1b[1;24r\x1b[H\x1b[2J\x1b="
+                                               : "\x1b[?7l\x1b[1;24r\x1b[H\x1b[2J\x1b=");
+}
+
+void ConsoleOutput::prepare_reply() {
+    const int row = screen_.cursor_row() + 1 - (screen_.origin_mode() ? screen_.scroll_top() : 0);
+    char text[max_reply];
+    const int length =
+        std::snprintf(text, sizeof text, "\x1b[%d;%dR", row, screen_.cursor_column() + 1);
+    std::memcpy(reply_, text, static_cast<size_t>(length));
+    reply_length_ = static_cast<size_t>(length);
+}
+
+size_t ConsoleOutput::take_reply(uint8_t* out) {
+    const size_t length = reply_length_;
+    std::memcpy(out, reply_, length);
+    reply_length_ = 0;
+    return length;
+}
+
+}  // namespace rainbow

@@ -1,0 +1,63 @@
+#pragma once
+// What the Rainbow's console does with every byte written to it: the screen model takes it,
+// and the host terminal gets it, so that the two show the same screen. No I/O: bytes in,
+// bytes for the host terminal out.
+//
+// The host terminal does not get what would make it differ from a Rainbow or answer on the
+// keyboard: device queries (identification, status and cursor reports, ESC Z, ESC [ x),
+// operating-system and device-control strings, the keypad-mode switches (the host keypad
+// stays in application mode so that its keys can be told from the main keys), ENQ, and the
+// C1 controls 80h to 9Fh. Rows are held to the Rainbow's 24 (cursor rows and the bottom
+// margin), so a taller terminal scrolls where the Rainbow does. Bytes A0h to FFh go out as
+// UTF-8. The console answers a cursor position report itself, from the model.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/rainbow/screen_memory.h"
+#include "platform/rainbow/vt_parser.h"
+#include "platform/rainbow/vt_screen.h"
+
+namespace rainbow {
+
+constexpr size_t max_held_sequence = 64;
+
+class ConsoleOutput {
+  public:
+    // The most bytes one call of feed gives.
+    static constexpr size_t max_output = max_held_sequence + 32;
+    static constexpr size_t max_reply = 16;
+
+    explicit ConsoleOutput(ScreenMemory& memory) : screen_(memory) {}
+
+    // Takes one byte written to the console; puts what the host terminal gets into out (room
+    // for max_output) and returns how many.
+    size_t feed(uint8_t byte, uint8_t* out);
+
+    // What the host terminal needs at power-on to match the model: a blank screen, the
+    // margins and auto-wrap of the model, the keypad in application mode.
+    size_t power_on(uint8_t* out);
+
+    // The answer to the last cursor position report request, taken once; 0 when none.
+    size_t take_reply(uint8_t* out);
+
+    VtScreen& screen() { return screen_; }
+    const VtScreen& screen() const { return screen_; }
+
+  private:
+    size_t pass_event(const VtEvent& event, uint8_t* out);
+    size_t release_held(uint8_t* out);
+    size_t rewrite_rows(const VtEvent& event, uint8_t* out);
+    size_t printable(uint8_t byte, uint8_t* out) const;
+    void prepare_reply();
+
+    VtParser parser_;
+    VtScreen screen_;
+    uint8_t held_[max_held_sequence] = {};
+    size_t held_count_ = 0;
+    bool passing_through_ = false;  // a sequence too long to hold goes on as it comes
+    uint8_t reply_[max_reply] = {};
+    size_t reply_length_ = 0;
+};
+
+}  // namespace rainbow

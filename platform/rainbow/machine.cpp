@@ -1,0 +1,274 @@
+#include "platform/rainbow/machine.h"
+
+#include <algorithm>
+
+#include "platform/dos/pc.h"
+
+namespace rainbow {
+
+namespace {
+
+RainbowMachine* attached = nullptr;
+
+constexpr uint8_t break_on = 0x0F;
+constexpr uint8_t communications_enable_bits = 0x30;
+// A handler that leaves its cause standing would be called for ever; after this many calls
+// in a row the machine lets the program go on.
+constexpr int most_interrupts_in_a_row = 16;
+
+uint32_t now() {
+    return dos::machine_host().clock().hundredths_since_midnight();
+}
+
+// The firmware's own handler of the serial controller: takes and drops whatever comes, as
+// nothing of the firmware's listens to the line while a program runs.
+void firmware_serial_handler() {
+    RainbowMachine& board = machine();
+    Upd7201& serial = board.serial();
+    serial.write(port::channel_b_control, 0x00);
+    serial.write(port::channel_b_control, 0x02);
+    const uint8_t cause = serial.read(port::channel_b_control);
+    if (cause == cause_a_receive || cause == cause_a_special) {
+        serial.write(port::channel_a_control, 0x30);
+        serial.read(port::channel_a_data);
+    } else if (cause == cause_a_transmit) {
+        serial.write(port::channel_a_control, 0x28);
+    } else if (cause <= cause_b_special || cause == cause_a_status) {
+        serial.write(cause <= cause_b_special ? port::channel_b_control : port::channel_a_control,
+                     0x10);
+    }
+    serial.write(port::channel_a_control, 0x38);
+}
+
+void take_in_line_at_poll() {
+    if (attached != nullptr) {
+        attached->take_in_line();
+    }
+}
+
+}  // namespace
+
+RainbowMachine& machine() {
+    return *attached;
+}
+
+RainbowMachine::RainbowMachine(uint8_t serial_vector)
+    : serial_vector_(serial_vector),
+      console_(dos::machine_host().console(), screen_),
+      aux_(dos::device(dos::device_named("AUX"))) {
+    attached = this;
+    setup_[console_mode_offset] = power_on_console_mode;
+    setup_[autowrap_offset] = autowrap_on;
+    setup_[transmit_speed_offset] = power_on_speed;
+    setup_[receive_speed_offset] = power_on_speed;
+    serial_.connect(dos::com_line(1));
+    serial_.reset();
+    write_vector(serial_vector_early, firmware_serial_handler);
+    write_vector(serial_vector_late, firmware_serial_handler);
+    // The firmware programs the generator from the setup at power-on.
+    set_generator(static_cast<uint8_t>((power_on_speed & 0x0F) * 0x11));
+    console_.output().screen().set_setup_autowrap(true);
+    console_.power_on();
+    console_.set_poll_hook(take_in_line_at_poll);
+    dos::install_console(&console_);
+    dos::install_device("AUX", &aux_);
+    last_look_ = now();
+}
+
+RainbowMachine::~RainbowMachine() {
+    dos::install_device("AUX", nullptr);
+    dos::install_console(nullptr);
+    console_.power_off();
+    write_vector(serial_vector_early, nullptr);
+    write_vector(serial_vector_late, nullptr);
+    attached = nullptr;
+}
+
+// ---- The line ----
+
+void RainbowMachine::fill_wire() {
+    host::Line* line = dos::com_line(1);
+    if (line == nullptr) {
+        return;
+    }
+    while (wire_count_ < wire_size) {
+        const int end = (wire_first_ + wire_count_) % wire_size;
+        const int room = std::min(wire_size - wire_count_, wire_size - end);
+        const size_t n = line->read(wire_ + end, static_cast<size_t>(room));
+        if (n == 0) {
+            return;
+        }
+        wire_count_ += static_cast<int>(n);
+    }
+}
+
+// Characters take ten bit times on the line (start, eight data bits, stop).
+int RainbowMachine::paced_allowance() {
+    const uint32_t time = now();
+    const uint32_t elapsed =
+        (time + host::hundredths_per_day - last_look_) % host::hundredths_per_day;
+    last_look_ = time;
+    const uint32_t rate = generator_rates[generator_ & 0x0F];
+    credit_ = std::min<uint32_t>(credit_ + elapsed * rate, most_per_look * 1000u);
+    return static_cast<int>(credit_ / 1000);
+}
+
+void RainbowMachine::take_in_line() {
+    if (servicing_) {
+        return;
+    }
+    fill_wire();
+    const int count = std::min(paced_allowance(), wire_count_);
+    credit_ -= static_cast<uint32_t>(count) * 1000u;
+    for (int i = 0; i < count; ++i) {
+        serial_.receive(wire_[wire_first_]);
+        wire_first_ = (wire_first_ + 1) % wire_size;
+        --wire_count_;
+        service_interrupts();
+    }
+    service_interrupts();
+}
+
+void RainbowMachine::arrive(const uint8_t* data, int count) {
+    for (int i = 0; i < count; ++i) {
+        serial_.receive(data[i]);
+        service_interrupts();
+    }
+}
+
+void RainbowMachine::service_interrupts() {
+    if (servicing_) {
+        return;
+    }
+    servicing_ = true;
+    for (int calls = 0; calls < most_interrupts_in_a_row && interrupts_enabled_ &&
+                        communications_interrupts_ && serial_.interrupt_requested();
+         ++calls) {
+        dos::InterruptHandler handler = read_vector(serial_vector_);
+        if (handler == nullptr) {
+            break;
+        }
+        handler();
+    }
+    servicing_ = false;
+}
+
+// ---- Ports ----
+
+void RainbowMachine::set_generator(uint8_t value) {
+    generator_ = value;
+    if (host::Line* line = dos::com_line(1)) {
+        line->set_speed(generator_rates[value & 0x0F]);
+    }
+}
+
+void out_port(uint8_t port, uint8_t value) {
+    RainbowMachine& board = machine();
+    if (port == port::interrupt_enable) {
+        board.communications_interrupts_ =
+            (value & communications_enable_bits) == communications_enable_bits;
+    } else if (port == port::baud_rate_generator) {
+        board.set_generator(value);
+    } else {
+        board.serial_.write(port, value);
+    }
+}
+
+uint8_t in_port(uint8_t port) {
+    RainbowMachine& board = machine();
+    if (port == port::baud_rate_generator) {
+        return board.generator_;
+    }
+    return board.serial_.read(port);
+}
+
+void disable_interrupts() {
+    machine().interrupts_enabled_ = false;
+}
+
+void enable_interrupts() {
+    machine().interrupts_enabled_ = true;
+    machine().service_interrupts();
+}
+
+// ---- Vectors and memory ----
+
+dos::InterruptHandler read_vector(uint8_t number) {
+    return dos::get_vector(number);
+}
+
+void write_vector(uint8_t number, dos::InterruptHandler handler) {
+    dos::set_vector(number, handler);
+}
+
+uint8_t peek(uint16_t segment, uint16_t offset) {
+    RainbowMachine& board = machine();
+    if (segment == setup_segment) {
+        return board.setup_[offset % setup_memory_size];
+    }
+    if (segment == screen_segment) {
+        return board.screen_.read(offset);
+    }
+    return 0;
+}
+
+void poke(uint16_t segment, uint16_t offset, uint8_t value) {
+    RainbowMachine& board = machine();
+    if (segment == setup_segment) {
+        board.setup_[offset % setup_memory_size] = value;
+        if (offset == autowrap_offset) {
+            board.console_.output().screen().set_setup_autowrap((value & autowrap_on) != 0);
+        }
+    } else if (segment == screen_segment) {
+        board.screen_.write(offset, value);
+    }
+}
+
+// ---- Firmware ----
+
+KeyReport read_key() {
+    RainbowConsole& console = machine().console();
+    if (std::optional<uint16_t> code = console.take_key_code()) {
+        return {key_ready, *code};
+    }
+    if (console.key_sequence_pending()) {
+        return {key_call_function_2, 0};
+    }
+    dos::machine_host().idle();  // nothing at all: let the host wait a little
+    return {key_none, 0};
+}
+
+uint8_t finish_key() {
+    return machine().console().settle_keys() ? key_ready : key_none;
+}
+
+void begin_screen_read() {
+    ++machine().screen_reads_;
+}
+
+void end_screen_read() {
+    --machine().screen_reads_;
+}
+
+void write_screen(uint8_t mode, uint8_t row, uint8_t column, const uint8_t* characters,
+                  const uint8_t* attributes, uint8_t count) {
+    if (count == 0 || row == 0 || column == 0) {
+        return;
+    }
+    machine().console().show_cells(row - 1, column - 1, mode == 1 ? nullptr : characters,
+                                   attributes, count);
+}
+
+dos::Result<uint16_t> RainbowMachine::AuxDevice::write_control(const uint8_t* data,
+                                                               uint16_t count) {
+    if (count == 1 && (data[0] == break_on || data[0] == break_on + 1)) {
+        host::Line* line = dos::com_line(1);
+        if (data[0] == break_on && line != nullptr) {
+            line->send_break();  // the host sends a whole break; the end of it needs nothing
+        }
+        return {count, 0};
+    }
+    return com1_.write_control(data, count);
+}
+
+}  // namespace rainbow

@@ -1,0 +1,156 @@
+#pragma once
+// The Rainbow 100 under the emulated MS-DOS: its I/O ports, interrupt vectors, memory and
+// firmware, as the Rainbow build of the program reaches them. A RainbowMachine attaches them
+// to the running emulated PC for its lifetime; the functions below act on that machine.
+//
+// The serial controller's interrupt is delivered by an event pump on the program's own flow
+// of control: whenever the program looks at the keyboard (MS-DOS console input, the Control-C
+// check, firmware function 6), the machine takes in what the line has brought since the last
+// look, at most as fast as the baud-rate generator's rate lets characters arrive, and raises
+// the interrupt for each through the vector the board uses, when the program allows
+// interrupts. Characters not taken yet wait in the host line.
+//
+// Ports: 02h communications interrupt enable (bits 4 and 5 both set: on), 06h baud-rate
+// generator (receive rate index in the low half, transmit in the high half), 40h to 43h the
+// uPD7201.
+
+#include <cstdint>
+
+#include "platform/dos/devices.h"
+#include "platform/dos/dos.h"
+#include "platform/rainbow/rainbow_console.h"
+#include "platform/rainbow/screen_memory.h"
+#include "platform/rainbow/setup_memory.h"
+#include "platform/rainbow/upd7201.h"
+
+namespace rainbow {
+
+namespace port {
+constexpr uint8_t interrupt_enable = 0x02;
+constexpr uint8_t baud_rate_generator = 0x06;
+}  // namespace port
+
+// ---- I/O ports ----
+void out_port(uint8_t port, uint8_t value);
+uint8_t in_port(uint8_t port);
+
+// ---- The processor's interrupt flag ----
+void disable_interrupts();  // CLI
+void enable_interrupts();   // STI
+
+// ---- Interrupt vectors, as low memory holds them ----
+dos::InterruptHandler read_vector(uint8_t number);
+void write_vector(uint8_t number, dos::InterruptHandler handler);
+
+// ---- Memory of the setup (ED00h) and screen (EE00h) segments ----
+uint8_t peek(uint16_t segment, uint16_t offset);
+void poke(uint16_t segment, uint16_t offset, uint8_t value);
+
+// ---- Firmware, interrupt 18h ----
+constexpr uint8_t key_none = 0x00;
+constexpr uint8_t key_call_function_2 = 0x01;
+constexpr uint8_t key_ready = 0xFF;
+struct KeyReport {
+    uint8_t status;
+    uint16_t code;  // when status is key_ready
+};
+// Function 6: a key, no key, or a key sequence still coming (call function 2).
+KeyReport read_key();
+// Function 2: finishes a key sequence that is still coming; key_ready when a key waits.
+uint8_t finish_key();
+// Functions 8 and 10: bracket reading the screen memory.
+void begin_screen_read();
+void end_screen_read();
+// Function 20: count characters and their attributes written at a row and column (from 1).
+// Mode 1 writes the attributes only; modes 0 and 2 both.
+void write_screen(uint8_t mode, uint8_t row, uint8_t column, const uint8_t* characters,
+                  const uint8_t* attributes, uint8_t count);
+
+// The vectors the controller's interrupt may come through: 44h on the first boards, 0A4h on
+// the later ones (the firmware's handler sits in both).
+constexpr uint8_t serial_vector_early = 0x44;
+constexpr uint8_t serial_vector_late = 0xA4;
+
+// The receive rate (baud) of each generator index; 134 stands for 134.5.
+constexpr uint32_t generator_rates[16] = {50,   75,   110,  134,  150,  200,  300,  600,
+                                          1200, 1800, 2000, 2400, 3600, 4800, 9600, 19200};
+
+class RainbowMachine {
+  public:
+    static constexpr int wire_size = 8192;
+    static constexpr int most_per_look = 256;  // characters taken in at one look
+
+    explicit RainbowMachine(uint8_t serial_vector = serial_vector_late);
+    ~RainbowMachine();
+    RainbowMachine(const RainbowMachine&) = delete;
+    RainbowMachine& operator=(const RainbowMachine&) = delete;
+
+    // Takes in what the line has brought, paced by the generator's rate, with an interrupt
+    // for each character.
+    void take_in_line();
+    // Characters arriving at the controller now, each with its interrupt (no pacing).
+    void arrive(const uint8_t* data, int count);
+    // Raises the controller's interrupt while it asks for one and the program allows it.
+    void service_interrupts();
+
+    Upd7201& serial() { return serial_; }
+    RainbowConsole& console() { return console_; }
+    ScreenMemory& screen_memory() { return screen_; }
+    uint8_t generator() const { return generator_; }
+    bool interrupts_enabled() const { return interrupts_enabled_; }
+    int open_screen_reads() const { return screen_reads_; }
+
+  private:
+    friend void out_port(uint8_t, uint8_t);
+    friend uint8_t in_port(uint8_t);
+    friend void disable_interrupts();
+    friend void enable_interrupts();
+    friend uint8_t peek(uint16_t, uint16_t);
+    friend void poke(uint16_t, uint16_t, uint8_t);
+    friend void begin_screen_read();
+    friend void end_screen_read();
+
+    class AuxDevice : public dos::Device {
+      public:
+        explicit AuxDevice(dos::Device& com1) : com1_(com1) {}
+        bool available() override { return com1_.available(); }
+        dos::Result<uint16_t> read(uint8_t* buffer, uint16_t count) override {
+            return com1_.read(buffer, count);
+        }
+        dos::Result<uint16_t> write(const uint8_t* data, uint16_t count) override {
+            return com1_.write(data, count);
+        }
+        bool input_ready() override { return com1_.input_ready(); }
+        dos::Result<uint16_t> write_control(const uint8_t* data, uint16_t count) override;
+
+      private:
+        dos::Device& com1_;
+    };
+
+    void set_generator(uint8_t value);
+    void fill_wire();
+    int paced_allowance();
+
+    uint8_t serial_vector_;
+    Upd7201 serial_;
+    ScreenMemory screen_;
+    uint8_t setup_[setup_memory_size] = {};
+    RainbowConsole console_;
+    AuxDevice aux_;
+    uint8_t generator_ = 0xEE;
+    bool communications_interrupts_ = false;
+    bool interrupts_enabled_ = true;
+    bool servicing_ = false;
+    int screen_reads_ = 0;
+
+    uint8_t wire_[wire_size] = {};
+    int wire_first_ = 0;
+    int wire_count_ = 0;
+    uint32_t last_look_ = 0;
+    uint32_t credit_ = 0;  // thousandths of a character
+};
+
+// The attached machine (tests reach its parts through it).
+RainbowMachine& machine();
+
+}  // namespace rainbow

@@ -1,0 +1,260 @@
+#include "platform/rainbow/rainbow_console.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos/pc.h"
+
+namespace rainbow {
+
+namespace {
+
+constexpr uint8_t control_c = 0x03;
+constexpr size_t chunk_size = 256;
+
+uint32_t now() {
+    return dos::machine_host().clock().hundredths_since_midnight();
+}
+
+size_t append(uint8_t* out, const char* text) {
+    const size_t length = std::strlen(text);
+    std::memcpy(out, text, length);
+    return length;
+}
+
+// SGR for a Rainbow attribute byte (low-true bits).
+size_t rendition(uint8_t attribute, uint8_t* out) {
+    char text[24] = "\x1b[0";
+    if ((attribute & attribute_bold) == 0)
+        std::strcat(text, ";1");
+    if ((attribute & attribute_underline) == 0)
+        std::strcat(text, ";4");
+    if ((attribute & attribute_blink) == 0)
+        std::strcat(text, ";5");
+    if ((attribute & attribute_reverse) == 0)
+        std::strcat(text, ";7");
+    std::strcat(text, "m");
+    return append(out, text);
+}
+
+size_t cursor_to(int row, int column, uint8_t* out) {
+    char text[16];
+    std::snprintf(text, sizeof text, "\x1b[%d;%dH", row + 1, column + 1);
+    return append(out, text);
+}
+
+// A cell as the terminal shows it: controls as blanks, the upper half as Latin-1.
+size_t cell_text(uint8_t c, uint8_t* out) {
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+        out[0] = ' ';
+        return 1;
+    }
+    if (c < 0x80) {
+        out[0] = c;
+        return 1;
+    }
+    out[0] = static_cast<uint8_t>(0xC0 | c >> 6);
+    out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+    return 2;
+}
+
+}  // namespace
+
+RainbowConsole::RainbowConsole(host::Console& terminal, ScreenMemory& memory)
+    : terminal_(terminal), output_(memory) {}
+
+void RainbowConsole::power_on() {
+    uint8_t text[ConsoleOutput::max_output];
+    terminal_.write(text, output_.power_on(text));
+}
+
+void RainbowConsole::power_off() {
+    const uint8_t text[] = "\x1b[r\x1b>";
+    terminal_.write(text, sizeof text - 1);
+}
+
+// ---- Output ----
+
+void RainbowConsole::write(const uint8_t* data, size_t count) {
+    uint8_t chunk[chunk_size + ConsoleOutput::max_output];
+    size_t length = 0;
+    for (size_t i = 0; i < count; ++i) {
+        length += output_.feed(data[i], chunk + length);
+        if (length >= chunk_size) {
+            terminal_.write(chunk, length);
+            length = 0;
+        }
+    }
+    if (length > 0) {
+        terminal_.write(chunk, length);
+    }
+    queue_reply();
+}
+
+// The terminal gets the cells at their place and then its cursor, rendition, margins' origin
+// and insert mode back as the model has them, a pending wrap included (by writing the last
+// column again).
+void RainbowConsole::show_cells(int row, int column, const uint8_t* characters,
+                                const uint8_t* attributes, int count) {
+    VtScreen& screen = output_.screen();
+    screen.write_cells(row, column, characters, attributes, count);
+    uint8_t text[16 * line_capacity + 96];
+    size_t length = append(text, screen.origin_mode() ? "\x1b[?6l" : "");
+    length += append(text + length, screen.insert_mode() ? "\x1b[4l" : "");
+    length += cursor_to(row, column, text + length);
+    const int end = count < screen.columns() - column ? column + count : screen.columns();
+    int shown_attribute = -1;
+    for (int i = column; i < end; ++i) {
+        const Cell cell = screen.cell(row, i);
+        if (cell.attribute != shown_attribute) {
+            length += rendition(cell.attribute, text + length);
+            shown_attribute = cell.attribute;
+        }
+        length += cell_text(cell.character, text + length);
+    }
+    length += append(text + length, screen.insert_mode() ? "\x1b[4h" : "");
+    length += append(text + length, screen.origin_mode() ? "\x1b[?6h" : "");
+    if (screen.wrap_pending()) {
+        const Cell last = screen.cell(screen.cursor_row(), screen.columns() - 1);
+        length += cursor_to(screen.cursor_row(), screen.columns() - 1, text + length);
+        length += rendition(last.attribute, text + length);
+        length += cell_text(last.character, text + length);
+    } else {
+        const int top = screen.origin_mode() ? screen.scroll_top() : 0;
+        length += cursor_to(screen.cursor_row() - top, screen.cursor_column(), text + length);
+    }
+    length += rendition(screen.current_attribute(), text + length);
+    terminal_.write(text, length);
+}
+
+// ---- Keys ----
+
+void RainbowConsole::key(const RainbowKey& key) {
+    if (count_ == key_queue_size) {
+        return;  // typed too far ahead: the key is lost, as on a full keyboard buffer
+    }
+    keys_[(first_ + count_) % key_queue_size] = key;
+    ++count_;
+}
+
+void RainbowConsole::feed_key_byte(uint8_t c) {
+    const bool was_pending = parser_.pending();
+    parser_.feed(c, *this);
+    if (parser_.pending() && !was_pending) {
+        pending_since_ = now();
+    }
+}
+
+bool RainbowConsole::time_is_up() const {
+    const uint32_t waited =
+        (now() + host::hundredths_per_day - pending_since_) % host::hundredths_per_day;
+    return waited >= escape_wait;
+}
+
+void RainbowConsole::collect() {
+    if (poll_hook_ != nullptr) {
+        poll_hook_();
+    }
+    while (std::optional<uint8_t> c = terminal_.poll_key()) {
+        feed_key_byte(*c);
+    }
+    if (parser_.pending() && time_is_up()) {
+        parser_.flush(*this);
+    }
+}
+
+void RainbowConsole::pop_key() {
+    first_ = (first_ + 1) % key_queue_size;
+    --count_;
+    text_taken_ = 0;
+}
+
+std::optional<uint8_t> RainbowConsole::next_text_byte() {
+    while (count_ > 0) {
+        const RainbowKey& key = keys_[first_];
+        if (text_taken_ < key.length) {
+            const uint8_t c = key.text[text_taken_++];
+            if (text_taken_ == key.length) {
+                pop_key();
+            }
+            return c;
+        }
+        pop_key();  // a key with no text for MS-DOS
+    }
+    return std::nullopt;
+}
+
+void RainbowConsole::queue_reply() {
+    uint8_t reply[ConsoleOutput::max_reply];
+    const size_t length = output_.take_reply(reply);
+    for (size_t i = 0; i < length; ++i) {
+        RainbowKey key;
+        key.code = reply[i];
+        key.text[0] = reply[i];
+        key.length = 1;
+        this->key(key);
+    }
+}
+
+std::optional<uint8_t> RainbowConsole::poll_key() {
+    collect();
+    return next_text_byte();
+}
+
+bool RainbowConsole::key_waiting() {
+    collect();
+    return count_ > 0;
+}
+
+std::optional<uint8_t> RainbowConsole::wait_key() {
+    for (;;) {
+        collect();
+        if (std::optional<uint8_t> c = next_text_byte()) {
+            return c;
+        }
+        if (parser_.pending()) {
+            dos::machine_host().idle();  // the rest of the sequence, or its time, will come
+            continue;
+        }
+        std::optional<uint8_t> c = terminal_.wait_key();
+        if (!c) {
+            return std::nullopt;
+        }
+        feed_key_byte(*c);
+    }
+}
+
+bool RainbowConsole::take_control_c() {
+    collect();
+    if (count_ == 0) {
+        return !parser_.pending() && terminal_.take_control_c();
+    }
+    const RainbowKey& key = keys_[first_];
+    if (key.code != control_c || text_taken_ != 0) {
+        return false;
+    }
+    pop_key();
+    return true;
+}
+
+std::optional<uint16_t> RainbowConsole::take_key_code() {
+    collect();
+    if (count_ == 0 || text_taken_ != 0) {
+        return std::nullopt;
+    }
+    const uint16_t code = keys_[first_].code;
+    pop_key();
+    return code;
+}
+
+bool RainbowConsole::key_sequence_pending() {
+    collect();
+    return parser_.pending();
+}
+
+bool RainbowConsole::settle_keys() {
+    collect();
+    return count_ > 0;
+}
+
+}  // namespace rainbow

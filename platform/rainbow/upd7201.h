@@ -1,0 +1,90 @@
+#pragma once
+// The NEC uPD7201 serial controller as the Rainbow wires it: channel A to the communications
+// line, channel B (the printer port) with nothing of its own to report. Only what the
+// programs use is there: the register pointer, read registers 0 and 1 of channel A and 2 of
+// channel B (the interrupt cause, "status affects vector"), the commands of write register 0,
+// write register 1's interrupt enables, a three-character receive FIFO with overrun, and the
+// transmitter, which hands each character to the host line at once.
+//
+// Ports: 40h channel A data, 42h channel A control and status, 43h channel B control.
+
+#include <cstdint>
+
+#include "platform/host/host.h"
+
+namespace rainbow {
+
+namespace port {
+constexpr uint8_t channel_a_data = 0x40;
+constexpr uint8_t channel_a_control = 0x42;
+constexpr uint8_t channel_b_control = 0x43;
+}  // namespace port
+
+// Read register 0.
+constexpr uint8_t status_receive_available = 0x01;
+constexpr uint8_t status_transmit_empty = 0x04;
+// Read register 1.
+constexpr uint8_t status_overrun = 0x20;
+
+// Interrupt causes as read register 2 of channel B gives them.
+enum InterruptCause : uint8_t {
+    cause_b_transmit = 0,
+    cause_b_status = 1,
+    cause_b_receive = 2,
+    cause_b_special = 3,
+    cause_a_transmit = 4,
+    cause_a_status = 5,
+    cause_a_receive = 6,
+    cause_a_special = 7,
+    cause_none = 0xFF,
+};
+
+// Write register 1 as the firmware leaves it: interrupts on every received character and on
+// an empty transmitter.
+constexpr uint8_t firmware_interrupt_enables = 0x12;
+
+class Upd7201 {
+  public:
+    static constexpr int fifo_size = 3;
+
+    // The line may be nullptr: nothing is wired, and the transmitter never gets rid of a
+    // character.
+    void connect(host::Line* line) { line_ = line; }
+    void reset();
+
+    void write(uint8_t port, uint8_t value);
+    uint8_t read(uint8_t port);
+
+    // A character arriving from the line; lost (overrun) when the FIFO is full.
+    void receive(uint8_t c);
+    // Channel B events, which the Rainbow's own printer driver would raise.
+    void raise_channel_b(InterruptCause cause) { channel_b_pending_ |= 1u << cause; }
+
+    InterruptCause pending_cause() const;
+    bool interrupt_requested() const { return pending_cause() != cause_none; }
+
+  private:
+    struct Channel {
+        uint8_t pointer = 0;
+        uint8_t registers[8] = {};
+    };
+
+    void write_control(Channel& channel, bool channel_a, uint8_t value);
+    void command(bool channel_a, uint8_t code);
+    uint8_t read_register(const Channel& channel, bool channel_a) const;
+    void transmit(uint8_t c);
+    bool receive_interrupts_on() const { return (a_.registers[1] & 0x18) != 0; }
+
+    host::Line* line_ = nullptr;
+    Channel a_;
+    Channel b_;
+    uint8_t fifo_[fifo_size] = {};
+    int fifo_count_ = 0;
+    bool overrun_ = false;
+    bool transmit_empty_ = true;
+    bool transmit_interrupt_ = false;
+    bool status_interrupt_ = false;
+    uint8_t channel_b_pending_ = 0;
+};
+
+}  // namespace rainbow

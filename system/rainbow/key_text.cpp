@@ -1,0 +1,52 @@
+// SHOW KEY's description: the code of the key pressed and its definition.
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/rainbow/machine.h"
+#include "system/system_layer.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr uint16_t code_mask = 0xF7FF;
+constexpr char scan_label[] = "  Scan code: ";
+constexpr char definition_label[] = "\r\n  Definition: ";
+
+uint8_t description[64 + 255];
+
+uint16_t wait_for_key() {
+    for (;;) {
+        const rainbow::KeyReport report = rainbow::read_key();  // int 18h function 6
+        if (report.status == rainbow::key_ready) {
+            return report.code & code_mask;
+        }
+    }
+}
+
+size_t append(size_t at, const void* bytes, size_t count) {
+    std::memcpy(description + at, bytes, count);
+    return at + count;
+}
+
+}  // namespace
+
+CountedText sys_key_definition_text(const TerminalSettings& block) {
+    const uint16_t code = wait_for_key();
+    size_t length = append(0, scan_label, sizeof scan_label - 1);
+    char digits[8];
+    const char* end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+    length = append(length, digits, static_cast<size_t>(end - digits));
+    length = append(length, definition_label, sizeof definition_label - 1);
+    for (uint16_t i = 0; i < block.key_count && block.key_codes != nullptr; ++i) {
+        if (block.key_codes[i] == code) {
+            const uint8_t* definition = block.key_definitions[i];
+            length = append(length, definition + 1, definition[0]);
+            break;
+        }
+    }
+    return {description, length};
+}
+
+}  // namespace tarnel

@@ -1,0 +1,17 @@
+// SET PORT and SET HEATH19-EMULATION, which this build does not have. Neither parses the rest
+// of its line.
+
+#include "system/rainbow/rainbow_build.h"
+#include "system/system_layer.h"
+
+namespace tarnel {
+
+void sys_set_port() {
+    print_text("\r\nNot yet implemented$");
+}
+
+void sys_set_heath19() {
+    print_text("\r\nNot yet implemented$");
+}
+
+}  // namespace tarnel

@@ -1,0 +1,15 @@
+#pragma once
+// What the files of the Rainbow build share.
+
+#include <cstdint>
+
+namespace tarnel {
+
+// DOS function 09h with the setup's console mode byte at F1h for the duration of the call.
+void print_text(const char* dollar_text);
+
+// The receive ring, filled by the receive interrupt handler.
+constexpr int receive_ring_size = 2048;
+constexpr uint16_t xoff_threshold = 1536;  // XOFF above, XON below
+
+}  // namespace tarnel

@@ -1,0 +1,155 @@
+// Receiving by interrupt: the handler of the uPD7201's interrupts fills the receive ring and
+// does the XON/XOFF flow control; sys_port_input takes from the ring.
+//
+// The handler alone moves the put position and sets xoff_sent; sys_port_input alone moves
+// the take position; waiting_count goes up and down by single steps. What changes the ring
+// or the vectors as a whole holds interrupts off.
+
+#include "platform/rainbow/machine.h"
+#include "settings/settings.h"
+#include "system/rainbow/rainbow_build.h"
+#include "system/system_layer.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr uint8_t nul = 0x00;
+constexpr uint8_t del = 0x7F;
+
+uint8_t ring[receive_ring_size];
+volatile uint16_t put_position = 0;
+volatile uint16_t take_position = 0;
+
+bool handler_installed = false;
+dos::InterruptHandler kept_early_vector = nullptr;  // 44h
+dos::InterruptHandler kept_late_vector = nullptr;   // 0A4h
+
+void empty_ring() {
+    put_position = 0;
+    take_position = 0;
+    waiting_count = 0;
+}
+
+// False when the character is the host's XOFF or XON, which only switch xoff_received.
+bool take_flow_character(uint8_t c) {
+    const PortSettings& port = current_port();
+    if (!port.flow_control) {
+        return true;
+    }
+    if ((c & 0x7F) == port.xoff()) {
+        xoff_received = 1;
+        return false;
+    }
+    if ((c & 0x7F) == port.xon()) {
+        xoff_received = 0;
+        return false;
+    }
+    return true;
+}
+
+// A full ring keeps what it has: the newest character is dropped.
+void store(uint8_t c) {
+    if (waiting_count >= receive_ring_size) {
+        return;
+    }
+    ring[put_position] = c;
+    put_position = static_cast<uint16_t>((put_position + 1) % receive_ring_size);
+    waiting_count = static_cast<uint16_t>(waiting_count + 1);
+}
+
+void stop_host_when_full() {
+    const PortSettings& port = current_port();
+    if (port.flow_control && !xoff_sent && waiting_count > xoff_threshold) {
+        sys_port_output(port.xoff());
+        xoff_sent = 1;
+    }
+}
+
+void receive() {
+    rainbow::out_port(rainbow::port::channel_a_control, 0x00);  // read register 0
+    if ((rainbow::in_port(rainbow::port::channel_a_control) & rainbow::status_receive_available) ==
+        0) {
+        return;
+    }
+    rainbow::out_port(rainbow::port::channel_a_control, 0x30);  // error reset
+    const uint8_t c = rainbow::in_port(rainbow::port::channel_a_data);
+    if (c == nul || c == del || !take_flow_character(c)) {
+        return;
+    }
+    store(c);
+    stop_host_when_full();
+}
+
+uint8_t interrupt_cause() {
+    rainbow::out_port(rainbow::port::channel_b_control, 0x00);
+    rainbow::out_port(rainbow::port::channel_b_control, 0x02);  // read register 2 of channel B
+    return rainbow::in_port(rainbow::port::channel_b_control);
+}
+
+void receive_interrupt() {
+    const uint8_t cause = interrupt_cause();
+    if (cause <= rainbow::cause_b_special) {
+        if (kept_early_vector != nullptr) {
+            kept_early_vector();  // channel B belongs to the handler that was there before
+        }
+    } else if (cause == rainbow::cause_a_transmit) {
+        rainbow::out_port(rainbow::port::channel_a_control, 0x28);  // reset transmit interrupt
+    } else if (cause == rainbow::cause_a_status) {
+        rainbow::out_port(rainbow::port::channel_a_control, 0x10);  // reset status interrupts
+    } else if (cause <= rainbow::cause_a_special) {
+        receive();
+    }
+    rainbow::out_port(rainbow::port::channel_a_control, 0x38);  // end of interrupt
+}
+
+}  // namespace
+
+void sys_flush_port_input() {
+    rainbow::disable_interrupts();
+    empty_ring();
+    rainbow::enable_interrupts();
+}
+
+void sys_port_open() {
+    if (handler_installed) {
+        return;
+    }
+    rainbow::disable_interrupts();
+    kept_early_vector = rainbow::read_vector(rainbow::serial_vector_early);
+    kept_late_vector = rainbow::read_vector(rainbow::serial_vector_late);
+    rainbow::write_vector(rainbow::serial_vector_early, receive_interrupt);
+    rainbow::write_vector(rainbow::serial_vector_late, receive_interrupt);
+    rainbow::out_port(rainbow::port::interrupt_enable, 0x30);
+    handler_installed = true;
+    empty_ring();
+    rainbow::enable_interrupts();
+}
+
+void sys_port_restore() {
+    if (!handler_installed) {
+        return;
+    }
+    rainbow::disable_interrupts();
+    rainbow::write_vector(rainbow::serial_vector_early, kept_early_vector);
+    rainbow::write_vector(rainbow::serial_vector_late, kept_late_vector);
+    handler_installed = false;
+    rainbow::enable_interrupts();
+}
+
+std::optional<uint8_t> sys_port_input() {
+    const PortSettings& port = current_port();
+    if (port.flow_control && xoff_sent && waiting_count < xoff_threshold) {
+        sys_port_output(port.xon());
+        xoff_sent = 0;
+    }
+    if (waiting_count == 0) {
+        return std::nullopt;
+    }
+    const uint8_t c = ring[take_position];
+    take_position = static_cast<uint16_t>((take_position + 1) % receive_ring_size);
+    waiting_count = static_cast<uint16_t>(waiting_count - 1);
+    return c;
+}
+
+}  // namespace tarnel

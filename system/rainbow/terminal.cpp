@@ -1,0 +1,73 @@
+// The Rainbow terminal: what arrives goes through the sequence watchers to the console's
+// VT100 screen, the log and the printer; what is typed is translated and sent, until the
+// plain escape character is typed.
+
+#include "platform/dos/dos.h"
+#include "platform/rainbow/key_codes.h"
+#include "platform/rainbow/machine.h"
+#include "system/rainbow/terminal_state.h"
+#include "system/system_layer.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr uint16_t code_mask = 0xF7FF;
+
+void show_received(const TerminalSettings& block) {
+    std::optional<uint8_t> received = sys_port_input();
+    if (!received) {
+        return;
+    }
+    const uint8_t c = *received & 0x7F;
+    watch_sequences(c);
+    show_on_screen(c);
+    if ((block.flags & terminal_logging) && block.log_character != nullptr) {
+        block.log_character(c);
+    }
+    if (terminal_state.printer_echo) {
+        dos::printer_output(c);  // 05h
+    }
+}
+
+// A key, when the firmware has one; function 2 finishes a key still coming.
+std::optional<uint16_t> typed_key() {
+    for (;;) {
+        const rainbow::KeyReport report = rainbow::read_key();  // int 18h function 6
+        if (report.status == rainbow::key_ready) {
+            return report.code & code_mask;
+        }
+        if (report.status != rainbow::key_call_function_2 ||
+            rainbow::finish_key() != rainbow::key_ready) {  // int 18h function 2
+            return std::nullopt;
+        }
+    }
+}
+
+bool leaves_terminal(uint16_t code, const TerminalSettings& block) {
+    return (code & rainbow::function_key) == 0 && (code & 0xFF) == block.escape_character;
+}
+
+}  // namespace
+
+void sys_terminal(const TerminalSettings& settings_block) {
+    const TerminalSettings block = settings_block;
+    if (terminal_state.used && (block.flags & terminal_screen_intact) == 0) {
+        put_saved_screen_back();
+    }
+    terminal_state.used = true;
+    for (;;) {
+        show_received(block);
+        std::optional<uint16_t> key = typed_key();
+        if (!key) {
+            continue;
+        }
+        if (leaves_terminal(*key, block)) {
+            save_screen();
+            return;
+        }
+        translate_and_send(*key, block);
+    }
+}
+
+}  // namespace tarnel

@@ -1,0 +1,73 @@
+#pragma once
+// The Rainbow terminal's state, kept for the whole run (CONNECT does not reset it), and the
+// screen operations its parts share.
+
+#include <cstdint>
+
+#include "system/terminal_settings.h"
+
+namespace tarnel {
+
+constexpr int screen_line_count = 24;
+constexpr int screen_line_length = 132;
+constexpr int roll_back_lines = 48;
+constexpr int saved_cursor_size = 16;
+
+struct ScreenLine {
+    uint8_t characters[screen_line_length];
+    uint8_t attributes[screen_line_length];
+};
+
+// At most 48 lines; pushing onto a full stack drops its oldest line.
+class LineStack {
+  public:
+    void push(const ScreenLine& line);
+    bool pop(ScreenLine& line);
+    int size() const { return count_; }
+    void clear() { count_ = 0; }
+
+  private:
+    ScreenLine lines_[roll_back_lines];
+    int newest_ = -1;
+    int count_ = 0;
+};
+
+enum class KeypadMode : uint8_t { numeric, application };
+
+struct TerminalState {
+    bool used = false;
+    KeypadMode keypad = KeypadMode::numeric;
+    bool printer_echo = false;
+    LineStack lines_above;  // scrolled off the top of the screen
+    LineStack lines_below;  // rolled off the bottom by the user
+    ScreenLine saved_screen[screen_line_count];
+    uint8_t saved_cursor[saved_cursor_size] = {};
+    int saved_cursor_length = 0;
+};
+
+extern TerminalState terminal_state;
+void reset_terminal_state();
+
+// ---- Screen lines (rows from 1) ----
+void copy_screen_line(int row, ScreenLine& line);
+void write_screen_line(int row, const ScreenLine& line, uint8_t mode);
+void save_cursor();
+void restore_cursor();
+void save_screen();
+void put_saved_screen_back();
+
+// ---- Showing what arrives ----
+// Shows a character (interrupt 29h), first noting a line that it scrolls off the screen.
+void show_on_screen(uint8_t c);
+void watch_sequences(uint8_t c);
+void reset_sequence_watchers();
+
+// ---- Keys ----
+void translate_and_send(uint16_t code, const TerminalSettings& block);
+void previous_screen();
+void next_screen();
+void roll_back_line();
+void roll_forward_line();
+void print_screen();
+
+}  // namespace tarnel
