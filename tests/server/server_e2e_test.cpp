@@ -119,6 +119,22 @@ TEST_F(TwoPrograms, GetOfOneFile) {
     finish();
 }
 
+TEST_F(TwoPrograms, BothWaysWithTheCrcBothSidesSet) {
+    const std::string contents = mixed_contents(100);
+    write_file(server_dir_ / "DOWN.TXT", contents);
+    write_file(client_dir_ / "UP.TXT", contents);
+    for (PtySession* session : {&server(), &client()}) {
+        ASSERT_TRUE(session->send("set block-check-type 3\r"));
+        ASSERT_TRUE(session->expect(prompt));
+    }
+    start_server(server());
+    client_command("get down.txt", "Completed");
+    client_command("send up.txt", "Completed");
+    EXPECT_EQ(read_file(client_dir_ / "DOWN.TXT"), contents);
+    EXPECT_EQ(read_file(server_dir_ / "UP.TXT"), contents);
+    finish();
+}
+
 TEST_F(TwoPrograms, GetOfAWildcardGroup) {
     write_file(server_dir_ / "ONE.TXT", mixed_contents(3));
     write_file(server_dir_ / "TWO.TXT", "two\r\n");
