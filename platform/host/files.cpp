@@ -69,11 +69,15 @@ FileResult create_file(const std::string& path) {
     return {fd, 0};
 }
 
-IoResult read_file(int fd, void* buffer, size_t count) {
-    auto* bytes = static_cast<uint8_t*>(buffer);
+namespace {
+
+// Reads until count bytes are in or the file ends; read_some is one read(2) or pread(2) at an
+// offset of done bytes.
+template <class ReadSome>
+IoResult read_all(size_t count, ReadSome read_some) {
     size_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(fd, bytes + done, count - done);
+        ssize_t n = read_some(done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -86,63 +90,53 @@ IoResult read_file(int fd, void* buffer, size_t count) {
         done += static_cast<size_t>(n);
     }
     return {done, 0};
+}
+
+// Writes until count bytes are out; a full disk ends the write short without an error, as
+// MS-DOS reports it.
+template <class WriteSome>
+IoResult write_all(size_t count, WriteSome write_some) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = write_some(done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+            break;
+        }
+        if (n < 0) {
+            return {done, dos_error_from_errno(errno)};
+        }
+        done += static_cast<size_t>(n);
+    }
+    return {done, 0};
+}
+
+}  // namespace
+
+IoResult read_file(int fd, void* buffer, size_t count) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    return read_all(count, [&](size_t done) { return ::read(fd, bytes + done, count - done); });
 }
 
 IoResult write_file(int fd, const void* data, size_t count) {
     const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(fd, bytes + done, count - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
-            break;
-        }
-        if (n < 0) {
-            return {done, dos_error_from_errno(errno)};
-        }
-        done += static_cast<size_t>(n);
-    }
-    return {done, 0};
+    return write_all(count, [&](size_t done) { return ::write(fd, bytes + done, count - done); });
 }
 
 IoResult read_file_at(int fd, void* buffer, size_t count, uint64_t position) {
     auto* bytes = static_cast<uint8_t*>(buffer);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::pread(fd, bytes + done, count - done, static_cast<off_t>(position + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return {done, dos_error_from_errno(errno)};
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return {done, 0};
+    return read_all(count, [&](size_t done) {
+        return ::pread(fd, bytes + done, count - done, static_cast<off_t>(position + done));
+    });
 }
 
 IoResult write_file_at(int fd, const void* data, size_t count, uint64_t position) {
     const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(position + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
-            break;
-        }
-        if (n < 0) {
-            return {done, dos_error_from_errno(errno)};
-        }
-        done += static_cast<size_t>(n);
-    }
-    return {done, 0};
+    return write_all(count, [&](size_t done) {
+        return ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(position + done));
+    });
 }
 
 SeekResult seek_file(int fd, int64_t offset, int whence) {

@@ -5,6 +5,8 @@
 #include "command/startup.h"
 #include "system/generic/generic_port.h"
 #include "tests/command/parser_fixture.h"
+#include "tests/command/plain_terminal_fixture.h"
+#include "tests/settings/program_fixture.h"
 
 namespace tarnel::test {
 namespace {
@@ -12,12 +14,6 @@ namespace {
 class GenericBuildTest : public ParserTest {
   protected:
     GenericBuildTest() { sys_startup(); }
-
-    std::string shown(const std::function<void()>& operation) {
-        pc.take_screen();
-        pc.run(operation);
-        return pc.take_screen();
-    }
 };
 
 TEST_F(GenericBuildTest, BuildData) {
@@ -72,24 +68,9 @@ TEST_F(GenericBuildTest, StartUpTurnsHeath19OffAndForgetsTheHandle) {
     EXPECT_EQ(generic::port_handle, generic::no_port_handle);
 }
 
-std::string logged;
-void log_for_test(uint8_t c) {
-    logged += static_cast<char>(c);
-}
+using GenericTerminalTest = PlainTerminalTest<GenericBuildTest>;
 
-class PlainTerminalTest : public GenericBuildTest {
-  protected:
-    // Types keys (the escape character last) with the bytes waiting on the line.
-    std::string connect(std::string_view keys, std::string_view received) {
-        pc.com1().deliver(received);
-        pc.type(keys);
-        return shown([&] { sys_terminal(block); });
-    }
-
-    TerminalSettings block;
-};
-
-TEST_F(PlainTerminalTest, KeysGoOutWithTheEighthBitForParityToDecide) {
+TEST_F(GenericTerminalTest, KeysGoOutWithTheEighthBitForParityToDecide) {
     connect("a\x1d", "");
     EXPECT_EQ(pc.com1().take_sent(), "\xE1");
     current_port().parity = parity_space;
@@ -97,7 +78,7 @@ TEST_F(PlainTerminalTest, KeysGoOutWithTheEighthBitForParityToDecide) {
     EXPECT_EQ(pc.com1().take_sent(), "a");
 }
 
-TEST_F(PlainTerminalTest, WhatArrivesIsShownWithoutItsEighthBit) {
+TEST_F(GenericTerminalTest, WhatArrivesIsShownWithoutItsEighthBit) {
     pc.on_idle([](FakePc& machine) {
         if (machine.com1().waiting() == 0 && machine.keys_left() == 0) {
             machine.type("\x1d");
@@ -107,15 +88,13 @@ TEST_F(PlainTerminalTest, WhatArrivesIsShownWithoutItsEighthBit) {
     EXPECT_EQ(pc.com1().sent(), "");  // the escape character is not sent
 }
 
-TEST_F(PlainTerminalTest, LocalEchoShowsWhatIsTyped) {
+TEST_F(GenericTerminalTest, LocalEchoShowsWhatIsTyped) {
     block.flags = terminal_local_echo;
     EXPECT_EQ(connect("ok\x1d", ""), "ok");
 }
 
-TEST_F(PlainTerminalTest, TheLogSeesEveryCharacterAsReceived) {
-    logged.clear();
-    block.flags = terminal_logging;
-    block.log_character = log_for_test;
+TEST_F(GenericTerminalTest, TheLogSeesEveryCharacterAsReceived) {
+    log_received();
     pc.on_idle([](FakePc& machine) {
         if (machine.com1().waiting() == 0) {
             machine.type("\x1d");
@@ -125,7 +104,7 @@ TEST_F(PlainTerminalTest, TheLogSeesEveryCharacterAsReceived) {
     EXPECT_EQ(logged, "a\xE2");
 }
 
-TEST_F(PlainTerminalTest, AnotherEscapeCharacter) {
+TEST_F(GenericTerminalTest, AnotherEscapeCharacter) {
     block.escape_character = 'q';
     connect("\x1dq", "");
     EXPECT_EQ(pc.com1().sent(), "\x9D");
@@ -138,37 +117,22 @@ namespace tarnel::test {
 namespace {
 
 // The build's answers as the commands that reach them give them.
-class GenericProgramTest : public ::testing::Test {
-  protected:
-    GenericProgramTest() { reset_program_state(); }
-
-    std::string run_program(std::string_view keys) {
-        pc.type(keys);
-        pc.run(program_main);
-        return pc.take_screen();
-    }
-
-    static bool shows(const std::string& screen, std::string_view text) {
-        return screen.find(text) != std::string::npos;
-    }
-
-    FakePc pc;
-};
+using GenericProgramTest = ProgramTest;
 
 TEST_F(GenericProgramTest, SetBaudLeavesTheRateUnknown) {
-    std::string screen = run_program("set baud 9600\rstatus\r");
+    std::string screen = run("set baud 9600\rstatus\r");
     EXPECT_TRUE(shows(screen, "9600\r\r\nCommand not implemented.\r\nTarnel-MS>")) << screen;
     EXPECT_TRUE(shows(screen, "Baud rate is unknown")) << screen;
 }
 
 TEST_F(GenericProgramTest, KeyDefinitionsAreNotImplemented) {
-    std::string screen = run_program("show key\rset key\r");
+    std::string screen = run("show key\rset key\r");
     EXPECT_TRUE(shows(screen, "Not implemented.")) << screen;
     EXPECT_TRUE(shows(screen, "set key\r\r\n?Not implemented\r\n")) << screen;
 }
 
 TEST_F(GenericProgramTest, SetPortFileHandleOfFiveDigitsIsNotKnown) {
-    std::string screen = run_program("set port file-handle\r12345\r");
+    std::string screen = run("set port file-handle\r12345\r");
     EXPECT_TRUE(shows(screen,
                       "set port file-handle\r\r\nHandle: 12345\r\r\nWarning: Handle not known."
                       "\r\nAny routine using the communications port will\r\nprobably not work."
@@ -178,10 +142,10 @@ TEST_F(GenericProgramTest, SetPortFileHandleOfFiveDigitsIsNotKnown) {
 
 TEST_F(GenericProgramTest, TheFirstConnectAsksForAHandleWhenComOneCannotBeOpened) {
     pc.com1().set_connected(false);
-    std::string screen = run_program(
-        "connect\r3\r\x1d"
-        "cconnect\r\x1d"
-        "c");
+    std::string screen =
+        run("connect\r3\r\x1d"
+            "cconnect\r\x1d"
+            "c");
     const std::string question =
         "\r\n?Warning: Cannot open com port"
         "\r\nEnter a file handle.  Check your DOS manual if you are"

@@ -39,6 +39,13 @@ class ParserTest : public ::testing::Test {
         return screen.substr(std::min(screen.size(), shown_prompt.size()));
     }
 
+    // What the screen showed while operation ran on the fake PC.
+    std::string shown(const std::function<void()>& operation) {
+        pc.take_screen();
+        pc.run(operation);
+        return pc.take_screen();
+    }
+
     FakePc pc;
 };
 

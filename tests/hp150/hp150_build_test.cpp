@@ -10,6 +10,7 @@
 #include "system/hp150/hp150_port.h"
 #include "system/system_layer.h"
 #include "tests/command/parser_fixture.h"
+#include "tests/command/plain_terminal_fixture.h"
 
 namespace tarnel::test {
 namespace {
@@ -20,12 +21,6 @@ class Hp150BuildTest : public ParserTest {
   protected:
     Hp150BuildTest() { hp150::forget_port(); }
     ~Hp150BuildTest() override { hp150::forget_port(); }
-
-    std::string shown(const std::function<void()>& operation) {
-        pc.take_screen();
-        pc.run(operation);
-        return pc.take_screen();
-    }
 };
 
 TEST_F(Hp150BuildTest, BuildData) {
@@ -298,22 +293,7 @@ TEST_F(Hp150BuildTest, TheDeviceFollowsThePortSelected) {
 
 // ---- The plain terminal ----
 
-std::string logged;
-void log_for_test(uint8_t c) {
-    logged += static_cast<char>(c);
-}
-
-class Hp150TerminalTest : public Hp150BuildTest {
-  protected:
-    // Types keys (the escape character last) with the bytes waiting on the line.
-    std::string connect(std::string_view keys, std::string_view received) {
-        pc.com1().deliver(received);
-        pc.type(keys);
-        return shown([&] { sys_terminal(block); });
-    }
-
-    TerminalSettings block;
-};
+using Hp150TerminalTest = PlainTerminalTest<Hp150BuildTest>;
 
 // A quirk kept on purpose: the eighth bit of a typed key goes out set, parity or not.
 TEST_F(Hp150TerminalTest, TypedKeysGoOutWithTheEighthBitWhateverTheParity) {
@@ -325,9 +305,7 @@ TEST_F(Hp150TerminalTest, TypedKeysGoOutWithTheEighthBitWhateverTheParity) {
 }
 
 TEST_F(Hp150TerminalTest, WhatArrivesIsShownWithoutItsEighthBitAndLoggedAsReceived) {
-    logged.clear();
-    block.flags = terminal_logging;
-    block.log_character = log_for_test;
+    log_received();
     pc.on_idle([](FakePc& machine) {
         if (machine.com1().waiting() == 0 && machine.keys_left() == 0) {
             machine.type("\x1d");

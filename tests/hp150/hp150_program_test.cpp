@@ -9,43 +9,25 @@
 #include "command/startup.h"
 #include "system/hp150/hp150_port.h"
 #include "system/system_layer.h"
-#include "terminal/key_definitions.h"
-#include "tests/command/program_state.h"
-#include "tests/support/fake_pc.h"
+#include "tests/settings/program_fixture.h"
 
 namespace tarnel::test {
 namespace {
 
-class Hp150ProgramTest : public ::testing::Test {
+class Hp150ProgramTest : public ProgramTest {
   protected:
-    Hp150ProgramTest() {
-        reset_program_state();
-        reset_key_definitions();
-        hp150::forget_port();
-    }
+    Hp150ProgramTest() { hp150::forget_port(); }
     ~Hp150ProgramTest() override { hp150::forget_port(); }
-
-    std::string run_program(std::string_view keys) {
-        pc.type(keys);
-        pc.run(program_main);
-        return pc.take_screen();
-    }
-
-    static bool shows(const std::string& screen, std::string_view text) {
-        return screen.find(text) != std::string::npos;
-    }
-
-    FakePc pc;
 };
 
 TEST_F(Hp150ProgramTest, GreetsAsTheHp150) {
-    std::string screen = run_program("");
+    std::string screen = run("");
     EXPECT_EQ(screen.substr(0, 24), "HP-150 Tarnel-MS V2.27\r\n");
 }
 
 // The code SET BAUD stored stays, although the line's speed is unchanged.
 TEST_F(Hp150ProgramTest, SetBaudIsNotImplementedYetStatusShowsTheNewRate) {
-    std::string screen = run_program("set baud 1200\rstatus\r");
+    std::string screen = run("set baud 1200\rstatus\r");
     EXPECT_TRUE(shows(screen, "1200\r\r\nCommand not implemented.\r\nTarnel-MS>status")) << screen;
     EXPECT_TRUE(shows(screen, " Baud rate is 1200 ")) << screen;
     EXPECT_FALSE(shows(screen, "?Not confirmed")) << screen;
@@ -53,14 +35,14 @@ TEST_F(Hp150ProgramTest, SetBaudIsNotImplementedYetStatusShowsTheNewRate) {
 }
 
 TEST_F(Hp150ProgramTest, SetHeath19EmulationIsNotImplementedAndStaysOn) {
-    std::string screen = run_program("set heath19-emulation off\rstatus\r");
+    std::string screen = run("set heath19-emulation off\rstatus\r");
     EXPECT_TRUE(shows(screen, "off\r\r\nCommand not implemented.\r\nTarnel-MS>status")) << screen;
     EXPECT_TRUE(shows(screen, " HEATH-19 emulation On ")) << screen;
     EXPECT_FALSE(shows(screen, "?Not confirmed")) << screen;
 }
 
 TEST_F(Hp150ProgramTest, KeyDefinitionsAreNotImplemented) {
-    std::string screen = run_program("show key\rset key\r");
+    std::string screen = run("show key\rset key\r");
     EXPECT_TRUE(shows(screen, "Not implemented.")) << screen;
     EXPECT_TRUE(shows(screen, "set key\r\r\n?Not implemented\r\n")) << screen;
 }
@@ -82,7 +64,7 @@ TEST_F(Hp150ProgramTest, SetPortTwoThenConnectOpensComTwoAndCloseGivesItBack) {
             stage = 2;
         }
     });
-    std::string screen = run_program("set port 2\rconnect\r");
+    std::string screen = run("set port 2\rconnect\r");
     EXPECT_TRUE(shows(screen, "from two")) << screen;
     EXPECT_EQ(pc.com2().sent(), "\xE1");
     EXPECT_EQ(pc.com1().sent(), "");
@@ -91,7 +73,7 @@ TEST_F(Hp150ProgramTest, SetPortTwoThenConnectOpensComTwoAndCloseGivesItBack) {
 }
 
 TEST_F(Hp150ProgramTest, StatusNamesTheSecondPort) {
-    std::string screen = run_program("set port com2\rstatus\r");
+    std::string screen = run("set port com2\rstatus\r");
     EXPECT_TRUE(shows(screen, " Communications port: 2 ")) << screen;
 }
 

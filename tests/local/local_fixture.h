@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "command/startup.h"
+#include "tests/command/program_state.h"
 #include "tests/local/fake_runner.h"
-#include "tests/local/program_state.h"
 #include "tests/support/fake_pc.h"
 
 class LocalCommandTest : public testing::Test {
   protected:
-    LocalCommandTest() { reset_program_state(); }
+    LocalCommandTest() { tarnel::test::reset_program_state(); }
 
     // Types the keys and runs the program until they are used up; what it showed.
     std::string run(std::string_view keys) {
@@ -28,11 +28,4 @@ class LocalCommandTest : public testing::Test {
     FakeRunner runner;
 };
 
-// Occurrences of text in screen.
-inline int count_of(const std::string& screen, std::string_view text) {
-    int count = 0;
-    for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using tarnel::test::count_of;

@@ -1,0 +1,41 @@
+#include "system/plain_terminal.h"
+
+#include "platform/dos/dos.h"
+#include "system/system_layer.h"
+
+namespace tarnel {
+
+namespace {
+
+void take_received(const TerminalSettings& block, ShowReceived show) {
+    std::optional<uint8_t> c = sys_port_input();
+    if (!c) {
+        return;
+    }
+    show(*c & 0x7F);
+    if ((block.flags & terminal_logging) && block.log_character != nullptr) {
+        block.log_character(*c);
+    }
+}
+
+}  // namespace
+
+void run_plain_terminal(const TerminalSettings& settings_block, ShowReceived show) {
+    const TerminalSettings block = settings_block;
+    for (;;) {
+        take_received(block, show);
+        std::optional<uint8_t> key = dos::direct_console_input();  // 06h
+        if (!key) {
+            continue;
+        }
+        if (*key == block.escape_character) {
+            return;
+        }
+        sys_port_output(*key | 0x80);
+        if (block.flags & terminal_local_echo) {
+            dos::direct_console_output(*key);  // 06h
+        }
+    }
+}
+
+}  // namespace tarnel
