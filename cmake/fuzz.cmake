@@ -1,7 +1,26 @@
-# libFuzzer needs clang. With another compiler the fuzz targets are skipped.
-# add_fuzz_target(NAME SOURCES... LIBS ...) builds NAME and registers a bounded run
-# of it (TARNEL_FUZZ_SECONDS, default 20) as a test.
+# Fuzz targets. libFuzzer needs clang; with another compiler the fuzz targets are skipped.
+#
+# A fuzzer only steers by the coverage of code built with coverage instrumentation. With
+# TARNEL_FUZZ_COVERAGE (on by default) every target of the build made after this file is
+# included is compiled with it, so each fuzz target sees the libraries it tests without a
+# second, instrumented copy of them. The other programs and tests carry the counters but do not
+# use them; that costs them little, but benchmarks would measure it, so a build with the
+# benchmarks leaves it out unless asked.
+set(fuzz_coverage_default ON)
+if(TARNEL_BENCH)
+  set(fuzz_coverage_default OFF)
+endif()
+option(TARNEL_FUZZ_COVERAGE "Build all code with the coverage instrumentation of the fuzzers"
+       ${fuzz_coverage_default})
 set(TARNEL_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the test suite")
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND TARNEL_FUZZ_COVERAGE)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# add_fuzz_target(NAME SOURCES... LIBS ...) builds NAME and registers a bounded run of it
+# (TARNEL_FUZZ_SECONDS) as a test.
 function(add_fuzz_target name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
