@@ -238,8 +238,13 @@ KeyReport read_key() {
     return {key_none, 0};
 }
 
+// A sequence still coming needs time: when it has not ended, the host waits a little.
 uint8_t finish_key() {
-    return machine().console().settle_keys() ? key_ready : key_none;
+    if (machine().console().settle_keys()) {
+        return key_ready;
+    }
+    dos::machine_host().idle();
+    return key_none;
 }
 
 void begin_screen_read() {

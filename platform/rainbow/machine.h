@@ -97,6 +97,8 @@ class RainbowMachine {
     RainbowConsole& console() { return console_; }
     ScreenMemory& screen_memory() { return screen_; }
     uint8_t generator() const { return generator_; }
+    // Characters taken from the host line that have not reached the controller yet.
+    int line_waiting() const { return wire_count_; }
     bool interrupts_enabled() const { return interrupts_enabled_; }
     int open_screen_reads() const { return screen_reads_; }
 
@@ -138,7 +140,7 @@ class RainbowMachine {
     RainbowConsole console_;
     AuxDevice aux_;
     uint8_t generator_ = 0xEE;
-    bool communications_interrupts_ = false;
+    bool communications_interrupts_ = true;  // the firmware's handler listens from power-on
     bool interrupts_enabled_ = true;
     bool servicing_ = false;
     int screen_reads_ = 0;

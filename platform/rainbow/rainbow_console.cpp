@@ -184,15 +184,25 @@ std::optional<uint8_t> RainbowConsole::next_text_byte() {
     return std::nullopt;
 }
 
+// The console answers at once, while the program waits for the answer: it goes ahead of any
+// keys typed before it (behind them only while MS-DOS is partway through a key's text).
 void RainbowConsole::queue_reply() {
     uint8_t reply[ConsoleOutput::max_reply];
     const size_t length = output_.take_reply(reply);
-    for (size_t i = 0; i < length; ++i) {
-        RainbowKey key;
-        key.code = reply[i];
-        key.text[0] = reply[i];
-        key.length = 1;
-        this->key(key);
+    const bool ahead = text_taken_ == 0;
+    for (size_t n = 0; n < length; ++n) {
+        const uint8_t c = reply[ahead ? length - 1 - n : n];
+        RainbowKey answer;
+        answer.code = c;
+        answer.text[0] = c;
+        answer.length = 1;
+        if (!ahead) {
+            key(answer);
+        } else if (count_ < key_queue_size) {
+            first_ = (first_ + key_queue_size - 1) % key_queue_size;
+            keys_[first_] = answer;
+            ++count_;
+        }
     }
 }
 

@@ -1,0 +1,265 @@
+// mstarnel-rainbow under a pseudo-terminal: its greeting, the line speed from its setup and
+// through SET BAUD on the host pty, CONNECT with the VT100 answers, the screen it keeps
+// against what tmux shows, and transfers with mstarnel-generic on the status screen.
+
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/rainbow/tmux_capture.h"
+#include "tests/support/pty_session.h"
+
+namespace tarnel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char greeting[] = "Rainbow Tarnel-MS V2.27\r\nType ? for help\r\n";
+constexpr char main_prompt[] = "\r\nTarnel-MS>";
+
+std::string file_text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+class RainbowProgram : public testing::Test {
+  protected:
+    ~RainbowProgram() override {
+        sessions_.clear();
+        std::error_code ignored;
+        for (const fs::path& directory : directories_) {
+            fs::remove_all(directory, ignored);
+        }
+    }
+
+    fs::path new_directory() {
+        fs::path directory = fs::temp_directory_path() /
+                             ("rainbow-e2e-" + std::to_string(::getpid()) + "-" +
+                              testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                              std::to_string(directories_.size()));
+        fs::create_directories(directory);
+        directories_.push_back(directory);
+        return directory;
+    }
+
+    PtySession& start(const std::string& program, std::vector<std::string> arguments,
+                      const fs::path& directory) {
+        arguments.insert(arguments.begin(), build_program(program));
+        sessions_.push_back(std::make_unique<PtySession>(
+            SessionOptions{.argv = arguments, .working_directory = directory.string()}));
+        return *sessions_.back();
+    }
+
+    PtySession& start_rainbow(std::vector<std::string> arguments = {}) {
+        return start("mstarnel-rainbow", std::move(arguments), directory_);
+    }
+
+    void exit_program(PtySession& session) {
+        ASSERT_TRUE(session.send("exit\r"));
+        EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
+        EXPECT_TRUE(session.terminal_restored());
+    }
+
+    // Connects and waits until the terminal runs: a key typed reaches the far end.
+    void connect(PtySession& session, PtyLine& line) {
+        ASSERT_TRUE(session.send("connect\r"));
+        ASSERT_TRUE(session.expect("C to return to PC]"));
+        ASSERT_TRUE(session.send("!"));
+        ASSERT_TRUE(line.far_end.expect("!"));
+    }
+
+    std::vector<fs::path> directories_;
+    std::vector<std::unique_ptr<PtySession>> sessions_;
+    const fs::path directory_ = new_directory();
+};
+
+speed_t line_speed(const PtyLine& line) {
+    termios modes{};
+    ::tcgetattr(line.slave_hold.get(), &modes);
+    return ::cfgetospeed(&modes);
+}
+
+TEST_F(RainbowProgram, GreetsAsTheRainbow) {
+    PtySession& session = start_rainbow();
+    EXPECT_TRUE(session.expect(std::string(greeting) + main_prompt));
+    exit_program(session);
+}
+
+TEST_F(RainbowProgram, StatusShowsTheSetupRateAndHeath19Off) {
+    PtySession& session = start_rainbow();
+    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(session.send("status\r"));
+    EXPECT_TRUE(session.expect(" HEATH-19 emulation Off"));
+    EXPECT_TRUE(session.expect(" Baud rate is 9600 "));
+    exit_program(session);
+}
+
+TEST_F(RainbowProgram, SetBaudSetsTheHostPtysSpeed) {
+    PtyLine line = open_pty_line();
+    PtySession& session = start_rainbow({"--com1", line.slave_path});
+    ASSERT_TRUE(session.expect(main_prompt));
+    EXPECT_EQ(line_speed(line), B9600);  // the setup's rate, from power-on
+    ASSERT_TRUE(session.send("set baud 1200\r"));
+    ASSERT_TRUE(session.expect(main_prompt));
+    EXPECT_EQ(line_speed(line), B1200);
+    ASSERT_TRUE(session.send("set baud 9600\r"));
+    ASSERT_TRUE(session.expect(main_prompt));
+    EXPECT_EQ(line_speed(line), B9600);
+    ASSERT_TRUE(session.send("status\r"));
+    EXPECT_TRUE(session.expect(" Baud rate is 9600 "));
+    exit_program(session);
+}
+
+TEST_F(RainbowProgram, SetBaud45Point5IsRefused) {
+    PtySession& session = start_rainbow();
+    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(session.send("set baud 45.5\r"));
+    EXPECT_TRUE(session.expect("45.5\r\r\n?Unsupported baud rate" + std::string(main_prompt)));
+    ASSERT_TRUE(session.send("status\r"));
+    EXPECT_TRUE(session.expect(" Baud rate is 9600 "));
+    EXPECT_EQ(session.output().find("?Not confirmed"), std::string::npos);
+    exit_program(session);
+}
+
+TEST_F(RainbowProgram, ConnectAnswersIdentificationAndTranslatesKeys) {
+    PtyLine line = open_pty_line();
+    PtySession& session = start_rainbow({"--com1", line.slave_path});
+    ASSERT_TRUE(session.expect(main_prompt));
+    connect(session, line);
+    ASSERT_TRUE(line.far_end.send("\x1b[c"));
+    EXPECT_TRUE(line.far_end.expect("\x1b[?6c"));
+    ASSERT_TRUE(line.far_end.send("\x1b=ready"));
+    ASSERT_TRUE(session.expect("ready"));
+    ASSERT_TRUE(session.send("\x1bOu\x1b[A"));  // keypad 5 in application mode, cursor up
+    EXPECT_TRUE(line.far_end.expect("\x1bOu\x1b[A"));
+    ASSERT_TRUE(
+        session.send("\x1d"
+                     "c"));
+    ASSERT_TRUE(session.expect(main_prompt));
+    exit_program(session);
+}
+
+// Print Screen prints the screen the Rainbow keeps; tmux, shown everything the program wrote
+// to the host terminal, must show the same.
+TEST_F(RainbowProgram, TheKeptScreenIsWhatTmuxShows) {
+    if (!rainbow::tmux_available()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const fs::path printer = directory_ / "printer.txt";
+    PtyLine line = open_pty_line();
+    PtySession& session = start_rainbow({"--com1", line.slave_path, "--printer", printer.string()});
+    ASSERT_TRUE(session.expect(main_prompt));
+    connect(session, line);
+    std::string host_output = "\r\n$ ls\r\nREADME.md  build  platform\r\n";
+    for (int i = 1; i <= 30; ++i) {
+        host_output += "output line " + std::to_string(i) + "\r\n";
+    }
+    host_output += std::string(100, '=') + "\r\n\x1b[5;20r\x1b[20;1H\n\n\x1b[r" +
+                   "\x1b[3;40Hplaced\x1b[3;42H\x1b[K\x1b[1;1H\x1bM\x1bMtop\x1b[24;1H$ done";
+    ASSERT_TRUE(line.far_end.send(host_output));
+    ASSERT_TRUE(session.expect("$ done"));
+    ASSERT_TRUE(session.send("\x1b[1;5Q"));  // Ctrl+F2: Print Screen
+    ASSERT_TRUE(session.send("!"));
+    ASSERT_TRUE(line.far_end.expect("!"));  // the print is done before the next key is read
+    std::optional<rainbow::TerminalCapture> real = rainbow::capture_in_tmux(session.output());
+    ASSERT_TRUE(real.has_value());
+    std::istringstream printed(file_text(printer));
+    for (int row = 0; row < 24; ++row) {
+        std::string kept;
+        std::getline(printed, kept);
+        ASSERT_FALSE(kept.empty() || kept.back() != '\r') << "row " << row + 1;
+        kept.pop_back();
+        EXPECT_EQ(kept, real->rows[row]) << "row " << row + 1;
+    }
+    ASSERT_TRUE(
+        session.send("\x1d"
+                     "c"));
+    ASSERT_TRUE(session.expect(main_prompt));
+    exit_program(session);
+}
+
+std::string file_data(int lines) {
+    std::string data;
+    for (int i = 0; i < lines; ++i) {
+        data += "line " + std::to_string(i) + " of the file\r\n";
+    }
+    return data;
+}
+
+// The Rainbow and a generic program on the two ends of one pseudo-terminal line.
+class RainbowAndPeer : public RainbowProgram {
+  protected:
+    void start_both() {
+        peer_ = &start("mstarnel-generic", {"--com1", "pty"}, peer_directory_);
+        const std::optional<std::string> line = peer_->expect_line("COM1 is ");
+        ASSERT_TRUE(line.has_value()) << peer_->output();
+        ASSERT_TRUE(peer_->expect(main_prompt));
+        rainbow_ = &start_rainbow({"--com1", *line});
+        ASSERT_TRUE(rainbow_->expect(main_prompt));
+        ASSERT_TRUE(rainbow_->send("set baud 19200\r"));
+        ASSERT_TRUE(rainbow_->expect(main_prompt));
+    }
+
+    void expect_status_screen(const std::string& state_row) {
+        const Screen& screen = rainbow_->screen();
+        EXPECT_EQ(screen.row(6), state_row);
+        EXPECT_EQ(screen.row(9), "   Number of retries: 0");
+        EXPECT_EQ(screen.row(10), "          Last error: None");
+        EXPECT_EQ(screen.row(11), "        Last warning: None");
+        EXPECT_EQ(screen.row(18), "Tarnel-MS>");
+        EXPECT_EQ(screen.row(23), "");  // the key line is gone from the Rainbow's last row
+        EXPECT_NE(rainbow_->output().find(
+                      "\x1b[24;1H\x1b[7m^X cancels file, ^Z cancels batch, ^E aborts protocol, "
+                      "^C quits, Return retries\x1b[0m"),
+                  std::string::npos);
+    }
+
+    const fs::path peer_directory_ = new_directory();
+    PtySession* rainbow_ = nullptr;
+    PtySession* peer_ = nullptr;
+};
+
+TEST_F(RainbowAndPeer, SendsWithTheStatusScreen) {
+    const std::string data = file_data(250);
+    std::ofstream(directory_ / "DATA.TXT", std::ios::binary) << data;
+    start_both();
+    ASSERT_TRUE(peer_->send("receive\r"));
+    ASSERT_TRUE(rainbow_->send("send data.txt\r"));
+    ASSERT_TRUE(rainbow_->expect("Completed", std::chrono::seconds(60)));
+    ASSERT_TRUE(rainbow_->expect(main_prompt));
+    ASSERT_TRUE(peer_->expect(main_prompt));
+    EXPECT_EQ(rainbow_->screen().row(3), "           File name: DATA.TXT");
+    EXPECT_EQ(rainbow_->screen().row(5), " Percent transferred: 100%");
+    expect_status_screen("             Sending: Completed");
+    EXPECT_EQ(file_text(peer_directory_ / "DATA.TXT"), data);
+    exit_program(*rainbow_);
+    exit_program(*peer_);
+}
+
+TEST_F(RainbowAndPeer, ReceivesWithTheStatusScreen) {
+    const std::string data = file_data(250);
+    std::ofstream(peer_directory_ / "BACK.TXT", std::ios::binary) << data;
+    start_both();
+    ASSERT_TRUE(rainbow_->send("receive\r"));
+    ASSERT_TRUE(peer_->send("send back.txt\r"));
+    ASSERT_TRUE(rainbow_->expect("Completed", std::chrono::seconds(60)));
+    ASSERT_TRUE(rainbow_->expect(main_prompt));
+    ASSERT_TRUE(peer_->expect(main_prompt));
+    EXPECT_EQ(rainbow_->screen().row(3), "           File name: BACK.TXT");
+    expect_status_screen("           Receiving: Completed");
+    EXPECT_EQ(file_text(directory_ / "BACK.TXT"), data);
+    exit_program(*rainbow_);
+    exit_program(*peer_);
+}
+
+}  // namespace
+}  // namespace tarnel::test

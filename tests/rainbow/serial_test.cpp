@@ -1,0 +1,202 @@
+// The receive ring, the flow control and the port's opening through the emulated uPD7201.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "settings/settings.h"
+#include "tests/rainbow/rainbow_fixture.h"
+
+namespace tarnel::test {
+namespace {
+
+using SerialTest = RainbowTest;
+
+TEST_F(SerialTest, NulAndDelNeverReachTheRing) {
+    sys_port_open();
+    arrive(
+        std::string("a\0\x7f"
+                    "b\x80\xff",
+                    6));
+    EXPECT_EQ(waiting_count, 4);
+    EXPECT_EQ(take_all_input(), "ab\x80\xff");  // all eight bits of the others
+    EXPECT_EQ(waiting_count, 0);
+}
+
+TEST_F(SerialTest, NothingWaitingAnswersAtOnce) {
+    sys_port_open();
+    EXPECT_FALSE(sys_port_input().has_value());
+    EXPECT_EQ(waiting_count, 0);
+}
+
+TEST_F(SerialTest, XoffOnceAbove1536AndXonOnceBelow) {
+    sys_port_open();
+    arrive(std::string(1536, 'x'));
+    EXPECT_EQ(pc.com1().sent(), "");
+    arrive("y");  // the 1537th unread character
+    EXPECT_EQ(pc.com1().sent(), "\x13");
+    EXPECT_TRUE(xoff_sent);
+    arrive(std::string(10, 'z'));
+    EXPECT_EQ(pc.com1().sent(), "\x13");
+    for (int taken = 0; taken < 12; ++taken) {  // 1547 down to 1535 waiting
+        ASSERT_TRUE(sys_port_input().has_value());
+    }
+    EXPECT_EQ(pc.com1().sent(), "\x13");
+    ASSERT_TRUE(sys_port_input().has_value());  // fewer than 1536 waiting: XON first
+    EXPECT_EQ(pc.com1().sent(), "\x13\x11");
+    EXPECT_FALSE(xoff_sent);
+    take_all_input();
+    EXPECT_EQ(pc.com1().sent(), "\x13\x11");
+}
+
+TEST_F(SerialTest, WithoutFlowControlTheRingFillsSilentlyAndKeepsWhatItHas) {
+    current_port().flow_control = 0;
+    sys_port_open();
+    arrive(std::string(2048, 'a') + "b");
+    EXPECT_EQ(pc.com1().sent(), "");
+    EXPECT_EQ(waiting_count, 2048);
+    EXPECT_EQ(take_all_input(), std::string(2048, 'a'));  // the newest is dropped
+}
+
+TEST_F(SerialTest, HostXoffAndXonSwitchOutputAlsoWithTheEighthBit) {
+    sys_port_open();
+    arrive("\x93");
+    EXPECT_TRUE(xoff_received);
+    arrive("\x11");
+    EXPECT_FALSE(xoff_received);
+    arrive("\x13");
+    EXPECT_TRUE(xoff_received);
+    arrive("\x91");
+    EXPECT_FALSE(xoff_received);
+    EXPECT_EQ(waiting_count, 0);  // flow characters are not data
+    current_port().flow_control = 0;
+    arrive("\x93\x11");
+    EXPECT_FALSE(xoff_received);
+    EXPECT_EQ(take_all_input(), "\x93\x11");
+}
+
+TEST_F(SerialTest, OutputWaitsForXonThenSendsAnyway) {
+    sys_port_open();
+    arrive("\x13");
+    EXPECT_TRUE(sys_port_output('a'));  // the host never sends XON: 65536 polls, then send
+    EXPECT_EQ(pc.com1().sent(), "a");
+    EXPECT_FALSE(xoff_received);
+}
+
+TEST_F(SerialTest, OutputGoesThroughParity) {
+    current_port().parity = parity_even;
+    EXPECT_TRUE(sys_port_output('C'));
+    current_port().parity = parity_space;
+    EXPECT_TRUE(sys_port_output(0xC1));
+    EXPECT_EQ(pc.com1().sent(),
+              "\xc3"
+              "A");
+}
+
+TEST_F(SerialTest, OpeningTwiceInstallsOnceAndOneRestoreRemovesIt) {
+    const dos::InterruptHandler firmware = rainbow::read_vector(0x44);
+    ASSERT_NE(firmware, nullptr);
+    EXPECT_EQ(rainbow::read_vector(0xA4), firmware);
+    sys_port_open();
+    const dos::InterruptHandler installed = rainbow::read_vector(0xA4);
+    EXPECT_NE(installed, firmware);
+    EXPECT_EQ(rainbow::read_vector(0x44), installed);
+    arrive("k");
+    sys_port_open();
+    EXPECT_EQ(waiting_count, 1);  // the ring keeps what it has
+    EXPECT_EQ(rainbow::read_vector(0xA4), installed);
+    sys_port_restore();
+    EXPECT_EQ(rainbow::read_vector(0x44), firmware);
+    EXPECT_EQ(rainbow::read_vector(0xA4), firmware);
+    sys_port_restore();  // harmless when not open
+    EXPECT_EQ(rainbow::read_vector(0xA4), firmware);
+}
+
+TEST_F(SerialTest, OutsideAPortUseNothingIsReceived) {
+    arrive("early");
+    sys_port_open();
+    EXPECT_EQ(waiting_count, 0);
+    arrive("in");
+    sys_port_restore();
+    arrive("late");
+    EXPECT_EQ(take_all_input(), "in");
+}
+
+TEST_F(SerialTest, FlushEmptiesTheRing) {
+    sys_port_open();
+    arrive("abc");
+    sys_flush_port_input();
+    EXPECT_EQ(waiting_count, 0);
+    EXPECT_FALSE(sys_port_input().has_value());
+    arrive("d");
+    EXPECT_EQ(take_all_input(), "d");
+}
+
+TEST_F(SerialTest, TransmitAndStatusInterruptsAreReset) {
+    sys_port_open();
+    sys_port_output('a');
+    EXPECT_EQ(machine.serial().pending_cause(), rainbow::cause_a_transmit);
+    machine.service_interrupts();
+    EXPECT_FALSE(machine.serial().interrupt_requested());
+}
+
+int channel_b_calls = 0;
+void channel_b_handler() {
+    ++channel_b_calls;
+    rainbow::out_port(0x43, 0x10);  // reset status interrupts of channel B
+}
+
+TEST_F(SerialTest, ChannelBEventsGoToTheHandlerThatWasThere) {
+    rainbow::write_vector(0x44, channel_b_handler);
+    channel_b_calls = 0;
+    sys_port_open();
+    machine.serial().raise_channel_b(rainbow::cause_b_receive);
+    machine.service_interrupts();
+    EXPECT_EQ(channel_b_calls, 1);
+    EXPECT_FALSE(machine.serial().interrupt_requested());
+}
+
+TEST_F(SerialTest, InterruptsHeldOffWaitUntilAllowed) {
+    sys_port_open();
+    rainbow::disable_interrupts();
+    arrive("ab");  // the controller keeps them
+    EXPECT_EQ(waiting_count, 0);
+    rainbow::enable_interrupts();
+    EXPECT_EQ(take_all_input(), "ab");
+}
+
+TEST_F(SerialTest, TheLineArrivesAtTheGeneratorsRate) {
+    sys_port_open();
+    pc.com1().deliver(std::string(100, 'r'));
+    rainbow::read_key();  // a look at the keyboard, then 10 ms of idle
+    rainbow::read_key();
+    EXPECT_LE(waiting_count, 10);  // 960 characters a second at 9600 baud
+    EXPECT_GT(waiting_count, 0);
+    for (int look = 0; look < 20; ++look) {
+        rainbow::read_key();
+    }
+    EXPECT_EQ(waiting_count, 100);
+}
+
+// The first boards take the controller's interrupt through 44h.
+TEST(SerialVectorTest, TheEarlyBoardsVectorWorksToo) {
+    reset_program_state();
+    FakePc pc;
+    rainbow::RainbowMachine machine(rainbow::serial_vector_early);
+    sys_port_open();
+    const uint8_t c = 'q';
+    machine.arrive(&c, 1);
+    EXPECT_EQ(waiting_count, 1);
+    sys_port_restore();
+}
+
+TEST(SerialLineTest, ATransmitterThatNeverEmptiesFailsTheOutput) {
+    reset_program_state();
+    FakePc pc;
+    pc.com1().set_connected(false);
+    rainbow::RainbowMachine machine;
+    EXPECT_FALSE(sys_port_output('a'));
+}
+
+}  // namespace
+}  // namespace tarnel::test
