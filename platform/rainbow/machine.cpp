@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos/pc.h"
+#include "platform/dos/pc_options.h"
 
 namespace rainbow {
 
@@ -52,21 +53,35 @@ RainbowMachine& machine() {
     return *attached;
 }
 
-RainbowMachine::RainbowMachine(uint8_t serial_vector)
-    : serial_vector_(serial_vector),
+uint8_t setup_speed_from_options(int argc, char** argv) {
+    dos::PcOptions options;
+    std::string error;
+    if (!dos::parse_pc_options(argc, argv, options, error) || !options.line_given[0]) {
+        return power_on_speed;
+    }
+    for (uint8_t index = 0; index < 16; ++index) {
+        if (generator_rates[index] == options.lines[0].baud) {
+            return static_cast<uint8_t>(0xF0 | index);
+        }
+    }
+    return power_on_speed;
+}
+
+RainbowMachine::RainbowMachine(MachineSetup setup)
+    : serial_vector_(setup.serial_vector),
       console_(dos::machine_host().console(), screen_),
       aux_(dos::device(dos::device_named("AUX"))) {
     attached = this;
     setup_[console_mode_offset] = power_on_console_mode;
     setup_[autowrap_offset] = autowrap_on;
-    setup_[transmit_speed_offset] = power_on_speed;
-    setup_[receive_speed_offset] = power_on_speed;
+    setup_[transmit_speed_offset] = setup.speed;
+    setup_[receive_speed_offset] = setup.speed;
     serial_.connect(dos::com_line(1));
     serial_.reset();
     write_vector(serial_vector_early, firmware_serial_handler);
     write_vector(serial_vector_late, firmware_serial_handler);
     // The firmware programs the generator from the setup at power-on.
-    set_generator(static_cast<uint8_t>((power_on_speed & 0x0F) * 0x11));
+    set_generator(static_cast<uint8_t>((setup.speed & 0x0F) * 0x11));
     console_.output().screen().set_setup_autowrap(true);
     console_.power_on();
     console_.set_poll_hook(take_in_line_at_poll);

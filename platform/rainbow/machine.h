@@ -75,12 +75,21 @@ constexpr uint8_t serial_vector_late = 0xA4;
 constexpr uint32_t generator_rates[16] = {50,   75,   110,  134,  150,  200,  300,  600,
                                           1200, 1800, 2000, 2400, 3600, 4800, 9600, 19200};
 
+// The setup's speed byte for the rate a PC option gives COM1 (--com1 /dev/NAME,BAUD), when the
+// generator has that rate; else the setup as it comes from the factory (9600).
+uint8_t setup_speed_from_options(int argc, char** argv);
+
+struct MachineSetup {
+    uint8_t serial_vector = serial_vector_late;
+    uint8_t speed = power_on_speed;  // transmit and receive, F0h + rate index
+};
+
 class RainbowMachine {
   public:
     static constexpr int wire_size = 8192;
     static constexpr int most_per_look = 256;  // characters taken in at one look
 
-    explicit RainbowMachine(uint8_t serial_vector = serial_vector_late);
+    explicit RainbowMachine(MachineSetup setup = {});
     ~RainbowMachine();
     RainbowMachine(const RainbowMachine&) = delete;
     RainbowMachine& operator=(const RainbowMachine&) = delete;

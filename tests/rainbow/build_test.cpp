@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "command/parser.h"
 #include "settings/settings.h"
@@ -126,6 +127,31 @@ TEST_F(BuildTest, SetupRatesWithoutACodeAreUnknown) {
         pc.run(sys_read_baud);
         EXPECT_EQ(current_port().baud, 0xFF);
         EXPECT_EQ(baud_rate_text(current_port().baud), nullptr);
+    }
+}
+
+TEST(SetupSpeedTest, ComesFromTheRateOfTheCom1Option) {
+    struct Case {
+        std::vector<std::string> words;
+        uint8_t speed;
+    } cases[] = {
+        {{"mstarnel-rainbow"}, 0xFE},
+        {{"mstarnel-rainbow", "--com1", "/dev/ttyS0,4800", "set", "baud"}, 0xFD},
+        {{"mstarnel-rainbow", "--com1=/dev/ttyS0,200"}, 0xF5},
+        {{"mstarnel-rainbow", "--com1", "/dev/ttyS0,38400"}, 0xFE},  // no such index
+        {{"mstarnel-rainbow", "--com1", "pty"}, 0xFE},
+        {{"mstarnel-rainbow", "--com2", "/dev/ttyS1,1200"}, 0xFE},
+        {{"mstarnel-rainbow", "--bad"}, 0xFE},
+    };
+    for (Case& c : cases) {
+        std::vector<char*> argv;
+        for (std::string& word : c.words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        EXPECT_EQ(rainbow::setup_speed_from_options(static_cast<int>(c.words.size()), argv.data()),
+                  c.speed)
+            << c.words.back();
     }
 }
 

@@ -119,6 +119,17 @@ TEST_F(RainbowProgram, SetBaudSetsTheHostPtysSpeed) {
     exit_program(session);
 }
 
+// The rate a serial device is opened at is the setup's rate from power-on.
+TEST_F(RainbowProgram, TheLinesRateBecomesTheSetupRate) {
+    PtyLine line = open_pty_line();
+    PtySession& session = start_rainbow({"--com1", line.slave_path + ",1200"});
+    ASSERT_TRUE(session.expect(main_prompt));
+    EXPECT_EQ(line_speed(line), B1200);
+    ASSERT_TRUE(session.send("status\r"));
+    EXPECT_TRUE(session.expect(" Baud rate is 1200 "));
+    exit_program(session);
+}
+
 TEST_F(RainbowProgram, SetBaud45Point5IsRefused) {
     PtySession& session = start_rainbow();
     ASSERT_TRUE(session.expect(main_prompt));

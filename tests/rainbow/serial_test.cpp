@@ -182,7 +182,7 @@ TEST_F(SerialTest, TheLineArrivesAtTheGeneratorsRate) {
 TEST(SerialVectorTest, TheEarlyBoardsVectorWorksToo) {
     reset_program_state();
     FakePc pc;
-    rainbow::RainbowMachine machine(rainbow::serial_vector_early);
+    rainbow::RainbowMachine machine({.serial_vector = rainbow::serial_vector_early});
     sys_port_open();
     const uint8_t c = 'q';
     machine.arrive(&c, 1);

@@ -281,5 +281,16 @@ TEST_F(TerminalTest, ShowKeyTellsTheCodeAndTheDefinition) {
     EXPECT_EQ(text, "  Scan code: 261\r\n  Definition: abc\r");
 }
 
+// F11 is ESC alone: the key is known once nothing more has come in time.
+TEST_F(TerminalTest, ShowKeyOfTheEscapeKey) {
+    pc.type("\x1b");
+    std::string text;
+    pc.run([&] {
+        const CountedText description = sys_key_definition_text(terminal_settings);
+        text.assign(reinterpret_cast<const char*>(description.text), description.length);
+    });
+    EXPECT_EQ(text, "  Scan code: 27\r\n  Definition: ");
+}
+
 }  // namespace
 }  // namespace tarnel::test
