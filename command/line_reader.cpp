@@ -78,6 +78,17 @@ bool is_editing_key(uint8_t c) {
     return c == control_w || c == control_u || c == backspace || c == delete_key;
 }
 
+// Each of them restarts the parse.
+[[noreturn]] void edit(uint8_t editing_key) {
+    if (editing_key == control_w) {
+        erase_word();
+    }
+    if (editing_key == control_u) {
+        erase_line();
+    }
+    erase_char();
+}
+
 void store_terminator(uint8_t c) {
     command_line.text[command_line.end++] = c;
 }
@@ -102,14 +113,10 @@ void read_line() {
             continue;
         }
         echo_typed(typed);
+        if (is_editing_key(c)) {
+            edit(c);
+        }
         switch (c) {
-            case control_w:
-                erase_word();
-            case control_u:
-                erase_line();
-            case backspace:
-            case delete_key:
-                erase_char();
             case '?':
                 store_terminator(c);
                 return;

@@ -128,6 +128,45 @@ bool list_drive(uint8_t drive, std::vector<VisibleFile>& files) {
     return list_directory(root, root, files);
 }
 
+namespace {
+
+// Walks the directories of the path from the drive's root; the last part need not exist.
+void resolve_on_host_drive(const std::vector<std::string>& parts, ResolvedPath& result) {
+    const std::string& root = machine().drive_roots[result.drive];
+    if (parts.empty()) {
+        result.exists = true;
+        result.is_directory = true;
+        result.host_path = root;
+        return;
+    }
+    std::string directory = root;
+    std::vector<VisibleFile> files;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        char form[directory_form_length];
+        if (!directory_form_of_component(parts[i], form) ||
+            !list_directory(root, directory, files)) {
+            result.error = error_path_not_found;
+            return;
+        }
+        const VisibleFile* found = find(files, form);
+        if (i + 1 == parts.size()) {
+            result.last_part = text_of_directory_form(form);
+            result.exists = found != nullptr;
+            result.is_directory = found != nullptr && found->is_directory;
+            result.host_path =
+                found != nullptr ? found->host_path : directory + "/" + result.last_part;
+            return;
+        }
+        if (found == nullptr || !found->is_directory) {
+            result.error = error_path_not_found;
+            return;
+        }
+        directory = found->host_path;
+    }
+}
+
+}  // namespace
+
 ResolvedPath resolve_path(const char* dos_path) {
     ResolvedPath result;
     if (!parse_drive(dos_path, result)) {
@@ -137,38 +176,8 @@ ResolvedPath resolve_path(const char* dos_path) {
     std::vector<std::string> parts = split_parts(dos_path);
     if (result.drive == program_drive) {
         resolve_on_program_drive(parts, result);
-        return result;
-    }
-    const std::string& root = machine().drive_roots[result.drive];
-    std::string directory = root;
-    std::vector<VisibleFile> files;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        char form[directory_form_length];
-        bool last = i + 1 == parts.size();
-        if (!directory_form_of_component(parts[i], form) ||
-            !list_directory(root, directory, files)) {
-            result.error = error_path_not_found;
-            return result;
-        }
-        const VisibleFile* found = find(files, form);
-        if (!last && (found == nullptr || !found->is_directory)) {
-            result.error = error_path_not_found;
-            return result;
-        }
-        if (last) {
-            result.last_part = text_of_directory_form(form);
-            result.exists = found != nullptr;
-            result.is_directory = found != nullptr && found->is_directory;
-            result.host_path =
-                found != nullptr ? found->host_path : directory + "/" + result.last_part;
-        } else {
-            directory = found->host_path;
-        }
-    }
-    if (parts.empty()) {
-        result.exists = true;
-        result.is_directory = true;
-        result.host_path = root;
+    } else {
+        resolve_on_host_drive(parts, result);
     }
     return result;
 }

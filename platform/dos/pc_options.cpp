@@ -86,6 +86,18 @@ bool takes_value(const std::string& name) {
            name == "--dos";
 }
 
+// The words with single blanks between them, as MS-DOS hands a command tail over.
+std::string joined(int count, char** words) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            text += ' ';
+        }
+        text += words[i];
+    }
+    return text;
+}
+
 }  // namespace
 
 bool parse_pc_options(int argc, char** argv, PcOptions& options, std::string& error) {
@@ -121,12 +133,7 @@ bool parse_pc_options(int argc, char** argv, PcOptions& options, std::string& er
             return false;
         }
     }
-    for (; i < argc; ++i) {
-        if (!options.config.command_tail.empty()) {
-            options.config.command_tail += ' ';
-        }
-        options.config.command_tail += argv[i];
-    }
+    options.config.command_tail = joined(argc - i, argv + i);
     return true;
 }
 

@@ -91,34 +91,28 @@ pid_t wait_for(pid_t pid, int& status) {
     return result;
 }
 
-}  // namespace
-
-struct PtySession::Launch {
-    UniqueFd master;
-    termios initial{};
-    pid_t pid = -1;
-    UniqueFd exit_watch;
-};
-
-PtySession::Launch PtySession::start(const SessionOptions& options) {
-    if (options.argv.empty()) {
-        throw std::invalid_argument("PtySession: no program given");
-    }
-    PtySession::Launch result;
-    int master = -1;
-    int slave = -1;
+// A pseudo-terminal pair of the session's size, both ends closed on exec; the slave's modes
+// as they were made.
+void open_terminal(const SessionOptions& options, UniqueFd& master, UniqueFd& slave,
+                   termios& initial) {
+    int master_fd = -1;
+    int slave_fd = -1;
     winsize size{options.rows, options.columns, 0, 0};
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    if (::openpty(&master_fd, &slave_fd, nullptr, nullptr, &size) != 0) {
         fail("openpty");
     }
-    result.master.reset(master);
-    UniqueFd slave_fd(slave);
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-    if (::tcgetattr(slave, &result.initial) != 0) {
+    master.reset(master_fd);
+    slave.reset(slave_fd);
+    ::fcntl(master_fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_fd, F_SETFD, FD_CLOEXEC);
+    if (::tcgetattr(slave_fd, &initial) != 0) {
         fail("tcgetattr");
     }
+}
 
+// Starts the program on the slave and returns once it runs; the child reports a failure to
+// start through a pipe that its exec closes.
+pid_t launch_program(const SessionOptions& options, int slave) {
     std::vector<std::string> arguments = options.argv;
     std::vector<std::string> environment = merged_environment(options.environment);
     std::vector<char*> argv = c_strings(arguments);
@@ -137,9 +131,7 @@ PtySession::Launch PtySession::start(const SessionOptions& options) {
     if (pid == 0) {
         run_child(slave, report[1], options.working_directory.c_str(), argv.data(), envp.data());
     }
-    result.pid = pid;
     report_write.reset();
-    slave_fd.reset();
 
     int error = 0;
     ssize_t got;
@@ -151,14 +143,41 @@ PtySession::Launch PtySession::start(const SessionOptions& options) {
         wait_for(pid, status);
         fail("starting " + options.argv[0] + " in \"" + options.working_directory + "\"", error);
     }
-    result.exit_watch.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-    if (!result.exit_watch.valid()) {
+    return pid;
+}
+
+// A pidfd of the program; without one the program is ended, as nothing could wait for it.
+UniqueFd exit_watch_of(pid_t pid) {
+    UniqueFd watch(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!watch.valid()) {
         int open_error = errno;
         ::kill(pid, SIGKILL);
         int status = 0;
         wait_for(pid, status);
         fail("pidfd_open", open_error);
     }
+    return watch;
+}
+
+}  // namespace
+
+struct PtySession::Launch {
+    UniqueFd master;
+    termios initial{};
+    pid_t pid = -1;
+    UniqueFd exit_watch;
+};
+
+PtySession::Launch PtySession::start(const SessionOptions& options) {
+    if (options.argv.empty()) {
+        throw std::invalid_argument("PtySession: no program given");
+    }
+    PtySession::Launch result;
+    UniqueFd slave;
+    open_terminal(options, result.master, slave, result.initial);
+    result.pid = launch_program(options, slave.get());
+    slave.reset();
+    result.exit_watch = exit_watch_of(result.pid);
     return result;
 }
 
