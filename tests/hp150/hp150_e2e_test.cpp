@@ -233,6 +233,9 @@ TEST_F(Hp150AndPeer, ReceivesWithTheStatusScreen) {
     std::ofstream(peer_directory / "BIG.TXT", std::ios::binary) << data;
     start_both();
     ASSERT_TRUE(hp_->send("receive\r"));
+    // Opening the port drops what has arrived, and with the timer off a lost Send-Init is
+    // never sent again: the peer starts once the HP-150 shows the receive under way.
+    ASSERT_TRUE(hp_->expect("Receiving: In progress"));
     ASSERT_TRUE(peer_->send("send big.txt\r"));
     ASSERT_TRUE(hp_->expect("Completed", std::chrono::seconds(60)));
     ASSERT_TRUE(hp_->expect(main_prompt));
