@@ -7,10 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "tests/support/pty_session.h"
+#include "tests/support/program_sessions.h"
 
 namespace tarnel::test {
 namespace {
@@ -26,37 +25,13 @@ const std::string summary =
     "\r\nSTATUS\t\tTAKE";
 constexpr char connecting[] = "[Connecting to host, type Control-] C to return to PC]";
 
-// A directory of its own for each session, so no MSTARNEL.INI of elsewhere is read.
-class GenericProgram : public testing::Test {
+class GenericProgram : public ProgramSessions {
   protected:
-    GenericProgram() {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("generic-e2e-" + std::to_string(::getpid()) + "-" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
-    }
-    ~GenericProgram() override {
-        session_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
-
     PtySession& start(std::vector<std::string> arguments = {}) {
-        arguments.insert(arguments.begin(), build_program("mstarnel-generic"));
-        session_ = std::make_unique<PtySession>(
-            SessionOptions{.argv = arguments, .working_directory = directory_.string()});
-        return *session_;
+        return start_program("mstarnel-generic", std::move(arguments), directory_);
     }
 
-    // EXIT, the program's end, the terminal as it was.
-    void exit_program(PtySession& session) {
-        ASSERT_TRUE(session.send("exit\r"));
-        EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
-        EXPECT_TRUE(session.terminal_restored());
-    }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<PtySession> session_;
+    const std::filesystem::path directory_ = new_directory();
 };
 
 TEST_F(GenericProgram, GreetsAndPrompts) {

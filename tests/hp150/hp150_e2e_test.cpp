@@ -3,16 +3,14 @@
 // screen.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "tests/hp150/tmux_screen.h"
-#include "tests/support/pty_session.h"
+#include "tests/support/program_sessions.h"
 
 namespace tarnel::test {
 namespace {
@@ -22,44 +20,10 @@ namespace fs = std::filesystem;
 constexpr char greeting[] = "HP-150 Tarnel-MS V2.27\r\nType ? for help\r\n";
 constexpr char main_prompt[] = "\r\nTarnel-MS>";
 
-// A directory of its own for each program of each test, so no MSTARNEL.INI of elsewhere is
-// read.
-class Hp150Program : public testing::Test {
+class Hp150Program : public ProgramSessions {
   protected:
-    ~Hp150Program() override {
-        sessions_.clear();
-        std::error_code ignored;
-        for (const fs::path& directory : directories_) {
-            fs::remove_all(directory, ignored);
-        }
-    }
-
-    fs::path new_directory() {
-        fs::path directory = fs::temp_directory_path() /
-                             ("hp150-e2e-" + std::to_string(::getpid()) + "-" +
-                              testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                              std::to_string(directories_.size()));
-        fs::create_directories(directory);
-        directories_.push_back(directory);
-        return directory;
-    }
-
-    PtySession& start(const std::string& program, std::vector<std::string> arguments,
-                      const fs::path& directory) {
-        arguments.insert(arguments.begin(), build_program(program));
-        sessions_.push_back(std::make_unique<PtySession>(
-            SessionOptions{.argv = arguments, .working_directory = directory.string()}));
-        return *sessions_.back();
-    }
-
     PtySession& start_hp150(std::vector<std::string> arguments = {}) {
-        return start("mstarnel-hp150", std::move(arguments), new_directory());
-    }
-
-    void exit_program(PtySession& session) {
-        ASSERT_TRUE(session.send("exit\r"));
-        EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
-        EXPECT_TRUE(session.terminal_restored());
+        return start_program("mstarnel-hp150", std::move(arguments), new_directory());
     }
 
     // The harness's screen and tmux's agree, row for row and on the cursor.
@@ -77,9 +41,6 @@ class Hp150Program : public testing::Test {
         EXPECT_EQ(screen.cursor_row(), real->cursor_row);
         EXPECT_EQ(screen.cursor_column(), real->cursor_column);
     }
-
-    std::vector<fs::path> directories_;
-    std::vector<std::unique_ptr<PtySession>> sessions_;
 };
 
 TEST_F(Hp150Program, GreetsAsTheHp150) {
@@ -180,11 +141,11 @@ std::string file_data(int lines) {
 class Hp150AndPeer : public Hp150Program {
   protected:
     void start_both() {
-        peer_ = &start("mstarnel-generic", {"--com1", "pty"}, peer_directory);
+        peer_ = &start_program("mstarnel-generic", {"--com1", "pty"}, peer_directory);
         const std::optional<std::string> line = peer_->expect_line("COM1 is ");
         ASSERT_TRUE(line.has_value()) << peer_->output();
         ASSERT_TRUE(peer_->expect(main_prompt));
-        hp_ = &start("mstarnel-hp150", {"--com1", *line}, hp_directory);
+        hp_ = &start_program("mstarnel-hp150", {"--com1", *line}, hp_directory);
         ASSERT_TRUE(hp_->expect(main_prompt));
     }
 

@@ -6,59 +6,36 @@
 #include <utime.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 
-#include "tests/support/pty_session.h"
+#include "tests/support/program_sessions.h"
 
 namespace tarnel::test {
 namespace {
 
 constexpr char inner_prompt[] = "inner$ ";
 
-class ProgramEndToEnd : public testing::Test {
+class ProgramEndToEnd : public ProgramSessions {
   protected:
-    ProgramEndToEnd() {
-        char pattern[] = "/tmp/tarnel-local-XXXXXX";
-        directory_ = ::mkdtemp(pattern);
-    }
-    ~ProgramEndToEnd() override {
-        std::string command = "rm -rf '" + directory_ + "'";
-        if (std::system(command.c_str()) != 0) {
-            ADD_FAILURE() << "could not remove " << directory_;
-        }
-    }
-
-    PtySession start(std::vector<std::string> options = {}) {
-        std::vector<std::string> argv = {build_program("mstarnel-generic")};
-        argv.insert(argv.end(), options.begin(), options.end());
-        return PtySession(
-            {.argv = argv,
-             .environment = {"SHELL=/bin/sh", std::string("PS1=") + inner_prompt, "ENV"},
-             .working_directory = directory_});
+    PtySession& start(std::vector<std::string> options = {}) {
+        return start_program("mstarnel-generic", std::move(options), directory_,
+                             {"SHELL=/bin/sh", std::string("PS1=") + inner_prompt, "ENV"});
     }
 
     void write_file(const std::string& name, const std::string& content) {
-        std::ofstream(directory_ + "/" + name) << content;
-    }
-
-    static void finish(PtySession& session) {
-        ASSERT_TRUE(session.send("exit\r"));
-        EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
-        EXPECT_TRUE(session.terminal_restored());
+        test::write_file(directory_ / name, content);
     }
 
     static bool raw_mode(const PtySession& session) {
         return (session.terminal_attributes().c_lflag & ICANON) == 0;
     }
 
-    std::string directory_;
+    const std::filesystem::path directory_ = new_directory();
 };
 
 TEST_F(ProgramEndToEnd, RunHostProgramWithArguments) {
-    PtySession session = start();
+    PtySession& session = start();
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
     ASSERT_TRUE(session.send("run echo one  two\r"));
     EXPECT_TRUE(session.expect("one two\r\n"));
@@ -66,11 +43,11 @@ TEST_F(ProgramEndToEnd, RunHostProgramWithArguments) {
     ASSERT_TRUE(session.send("run nosuch-program x\r"));
     EXPECT_TRUE(session.expect("\r\nUnable to execute program"));
     EXPECT_TRUE(session.expect("Tarnel-MS>"));
-    finish(session);
+    exit_program(session);
 }
 
 TEST_F(ProgramEndToEnd, PushIntoAShellAndBack) {
-    PtySession session = start();
+    PtySession& session = start();
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
     EXPECT_TRUE(raw_mode(session));
     ASSERT_TRUE(session.send("push\r"));
@@ -85,12 +62,12 @@ TEST_F(ProgramEndToEnd, PushIntoAShellAndBack) {
     ASSERT_TRUE(session.send("?"));
     EXPECT_TRUE(session.expect("Tarnel-MS>"));
     ASSERT_TRUE(session.send("\x15"));
-    finish(session);
+    exit_program(session);
 }
 
 TEST_F(ProgramEndToEnd, DeleteDirectoryAndSpace) {
     write_file("KEEP.TXT", "keep");
-    PtySession session = start();
+    PtySession& session = start();
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
     ASSERT_TRUE(session.send("delete *.*\r"));
     ASSERT_TRUE(session.expect("Really erase *.*? "));
@@ -103,7 +80,7 @@ TEST_F(ProgramEndToEnd, DeleteDirectoryAndSpace) {
     EXPECT_TRUE(session.expect(" bytes total disk space\r\n"));
     EXPECT_TRUE(session.expect(" bytes available on disk\r\n"));
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
-    finish(session);
+    exit_program(session);
 }
 
 TEST_F(ProgramEndToEnd, Dos1ListingAndRefusals) {
@@ -117,9 +94,9 @@ TEST_F(ProgramEndToEnd, Dos1ListingAndRefusals) {
     local.tm_isdst = -1;
     const std::time_t when = std::mktime(&local);
     const utimbuf times = {when, when};
-    ASSERT_EQ(::utime((directory_ + "/TEST.TXT").c_str(), &times), 0);
+    ASSERT_EQ(::utime((directory_ / "TEST.TXT").c_str(), &times), 0);
 
-    PtySession session = start({"--dos", "1.25"});
+    PtySession& session = start({"--dos", "1.25"});
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
     ASSERT_TRUE(session.send("directory\r"));
     EXPECT_TRUE(
@@ -128,7 +105,7 @@ TEST_F(ProgramEndToEnd, Dos1ListingAndRefusals) {
     EXPECT_TRUE(session.expect("\r\nThis command works only for DOS 2.0 and above\r\nTarnel-MS>"));
     ASSERT_TRUE(session.send("push\r"));
     EXPECT_TRUE(session.expect("\r\nThis command works only for DOS 2.0 and above\r\nTarnel-MS>"));
-    finish(session);
+    exit_program(session);
 }
 
 }  // namespace

@@ -1,52 +1,26 @@
 // A command file, a macro and the start-up file run as a user runs them: the real generic
 // program under a pseudo-terminal.
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "tests/support/pty_session.h"
+#include "tests/support/program_sessions.h"
 
 namespace tarnel::test {
 namespace {
 
-// A directory of its own for each session, the program's drive A.
-class SettingsSession : public testing::Test {
+// The program's drive A is the directory of the test.
+class SettingsSession : public ProgramSessions {
   protected:
-    SettingsSession() {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("settings-e2e-" + std::to_string(::getpid()) + "-" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
-    }
-    ~SettingsSession() override {
-        session_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
-
     void write_file(const std::string& name, const std::string& content) {
-        std::ofstream(directory_ / name, std::ios::binary) << content;
+        test::write_file(directory_ / name, content);
     }
 
     PtySession& start(std::vector<std::string> arguments = {}) {
-        arguments.insert(arguments.begin(), build_program("mstarnel-generic"));
-        session_ = std::make_unique<PtySession>(
-            SessionOptions{.argv = arguments, .working_directory = directory_.string()});
-        return *session_;
+        return start_program("mstarnel-generic", std::move(arguments), directory_);
     }
 
-    void exit_program(PtySession& session) {
-        ASSERT_TRUE(session.send("exit\r"));
-        EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
-        EXPECT_TRUE(session.terminal_restored());
-    }
-
-    std::filesystem::path directory_;
-    std::unique_ptr<PtySession> session_;
+    const std::filesystem::path directory_ = new_directory();
 };
 
 TEST_F(SettingsSession, CommandFileWithEchoCommentsAndAnError) {

@@ -1,0 +1,28 @@
+#include "tests/support/program_sessions.h"
+
+namespace tarnel::test {
+
+const std::filesystem::path& ProgramSessions::new_directory() {
+    directories_.push_back(std::make_unique<TemporaryDirectory>("tarnel-e2e"));
+    return directories_.back()->path();
+}
+
+PtySession& ProgramSessions::start_program(const std::string& program,
+                                           std::vector<std::string> arguments,
+                                           const std::filesystem::path& directory,
+                                           std::vector<std::string> environment) {
+    arguments.insert(arguments.begin(), build_program(program));
+    sessions_.push_back(
+        std::make_unique<PtySession>(SessionOptions{.argv = std::move(arguments),
+                                                    .environment = std::move(environment),
+                                                    .working_directory = directory.string()}));
+    return *sessions_.back();
+}
+
+void ProgramSessions::exit_program(PtySession& session) {
+    ASSERT_TRUE(session.send("exit\r"));
+    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
+    EXPECT_TRUE(session.terminal_restored());
+}
+
+}  // namespace tarnel::test

@@ -1,0 +1,38 @@
+#pragma once
+// The programs of an end-to-end test, each under a pseudo-terminal of its own and working in a
+// temporary directory of its own, so that no MSTARNEL.INI of elsewhere is read. The programs
+// are ended, and the directories removed, when the test ends.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+#include "tests/support/test_files.h"
+
+namespace tarnel::test {
+
+class ProgramSessions : public testing::Test {
+  protected:
+    // A new, empty directory.
+    const std::filesystem::path& new_directory();
+
+    // Starts program (its name in the build tree) with the arguments, in directory, with the
+    // environment changes of SessionOptions.
+    PtySession& start_program(const std::string& program, std::vector<std::string> arguments,
+                              const std::filesystem::path& directory,
+                              std::vector<std::string> environment = {});
+
+    // EXIT, the program's end with status 0, and the terminal as it was.
+    static void exit_program(PtySession& session);
+
+  private:
+    // The sessions go first, so no program still works in a directory being removed.
+    std::vector<std::unique_ptr<TemporaryDirectory>> directories_;
+    std::vector<std::unique_ptr<PtySession>> sessions_;
+};
+
+}  // namespace tarnel::test
