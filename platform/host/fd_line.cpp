@@ -17,6 +17,7 @@ FdLine::FdLine(int fd, bool is_socket, int kept_fd)
     : fd_(fd), is_socket_(is_socket), kept_fd_(kept_fd) {}
 
 FdLine::~FdLine() {
+    flush();
     ::close(fd_);
     if (kept_fd_ >= 0) {
         ::close(kept_fd_);
@@ -35,6 +36,10 @@ bool FdLine::fill() {
         ended_ = (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
         return false;
     }
+    return read_available();
+}
+
+bool FdLine::read_available() {
     ssize_t n = ::read(fd_, buffer_, buffer_size);
     if (n <= 0) {
         ended_ = n == 0 || (errno != EINTR && errno != EAGAIN);
@@ -47,6 +52,7 @@ bool FdLine::fill() {
 }
 
 size_t FdLine::read(uint8_t* buffer, size_t count) {
+    flush();
     if (!buffered() && !fill()) {
         return 0;
     }
@@ -57,19 +63,48 @@ size_t FdLine::read(uint8_t* buffer, size_t count) {
 }
 
 bool FdLine::input_ready() {
+    flush();
     return buffered() || fill();
+}
+
+bool FdLine::flush() {
+    if (held_ == 0) {
+        return true;
+    }
+    const bool sent = is_socket_ ? send_all(fd_, output_, held_) : write_all(fd_, output_, held_);
+    held_ = 0;
+    write_failed_ = write_failed_ || !sent;
+    return sent;
 }
 
 bool FdLine::write(const uint8_t* data, size_t count) {
     note_activity();
-    return is_socket_ ? send_all(fd_, data, count) : write_all(fd_, data, count);
+    if (ended_) {
+        return false;
+    }
+    if (held_ + count > output_size && !flush()) {
+        write_failed_ = false;
+        return false;
+    }
+    if (count >= output_size) {
+        return is_socket_ ? send_all(fd_, data, count) : write_all(fd_, data, count);
+    }
+    std::memcpy(output_ + held_, data, count);
+    held_ += count;
+    if (write_failed_) {
+        write_failed_ = false;
+        return false;
+    }
+    return true;
 }
 
 bool FdLine::send_break() {
+    flush();
     return ::isatty(fd_) && ::tcsendbreak(fd_, 0) == 0;
 }
 
 bool FdLine::set_speed(uint32_t baud) {
+    flush();
     return set_line_speed(fd_, baud);
 }
 

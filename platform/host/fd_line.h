@@ -1,6 +1,9 @@
 #pragma once
 // A serial line over a host descriptor: a serial device, a pseudo-terminal, a socket or an
-// inherited descriptor. Reads are buffered and never wait.
+// inherited descriptor. Reads are buffered and never wait. Writes are buffered too, so that a
+// packet sent one character at a time leaves in one write: what is held goes out before the
+// line is looked at for input (read, input_ready), before a break or a speed change, when the
+// buffer fills, and with flush() (the host's idle wait calls it), so holding adds no latency.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,15 @@ class FdLine : public Line {
     bool send_break() override;
     bool set_speed(uint32_t baud) override;
 
+    // Sends what the writes hold; false when the line failed.
+    bool flush();
+    // Takes what has arrived when the host has seen the line ready.
+    void take_ready_input() {
+        if (!buffered() && !ended_) {
+            read_available();
+        }
+    }
+
     int fd() const { return fd_; }
     bool buffered() const { return take_ < end_; }
     // The far end went away (end of file, hang-up): nothing more will arrive.
@@ -30,7 +42,10 @@ class FdLine : public Line {
 
   private:
     static constexpr size_t buffer_size = 4096;
+    static constexpr size_t output_size = 4096;
     bool fill();
+    // The read of fill, when the descriptor is known to be readable.
+    bool read_available();
 
     int fd_;
     bool is_socket_;
@@ -39,6 +54,9 @@ class FdLine : public Line {
     uint8_t buffer_[buffer_size];
     size_t take_ = 0;
     size_t end_ = 0;
+    uint8_t output_[output_size];
+    size_t held_ = 0;
+    bool write_failed_ = false;  // a flush failed: the next write reports it
 };
 
 // The termios speed for a baud rate; false when the host has none for it.

@@ -4,12 +4,35 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/host/activity.h"
 #include "platform/host/write_all.h"
 
 namespace host {
+
+namespace {
+
+long monotonic_us() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000L + now.tv_nsec / 1000;
+}
+
+}  // namespace
+
+bool PosixConsole::fill_unless_just_checked() {
+    const long now = monotonic_us();
+    if (now - last_empty_check_us_ < key_check_us) {
+        return false;
+    }
+    if (fill(0)) {
+        return true;
+    }
+    last_empty_check_us_ = now;
+    return false;
+}
 
 bool PosixConsole::fill(int timeout_ms) {
     while (!ended_) {
@@ -42,17 +65,23 @@ uint8_t PosixConsole::take() {
 }
 
 std::optional<uint8_t> PosixConsole::poll_key() {
-    if (!buffered() && !fill(0)) {
+    if (!buffered() && !fill_unless_just_checked()) {
         return std::nullopt;
     }
     return take();
 }
 
 bool PosixConsole::key_waiting() {
-    return buffered() || fill(0);
+    return buffered() || fill_unless_just_checked();
 }
 
 std::optional<uint8_t> PosixConsole::wait_key() {
+    if (!buffered()) {
+        flush();
+        if (before_blocking_ != nullptr) {
+            before_blocking_(before_blocking_context_);
+        }
+    }
     if (!buffered() && !fill(-1)) {
         return std::nullopt;
     }
@@ -60,7 +89,7 @@ std::optional<uint8_t> PosixConsole::wait_key() {
 }
 
 bool PosixConsole::take_control_c() {
-    if (!buffered() && !fill(0)) {
+    if (!buffered() && !fill_unless_just_checked()) {
         return false;
     }
     if (buffer_[take_] != 0x03) {
@@ -72,7 +101,32 @@ bool PosixConsole::take_control_c() {
 
 void PosixConsole::write(const uint8_t* data, size_t count) {
     note_activity();
-    write_all(screen_fd_, data, count);
+    if (held_ + count > output_size) {
+        flush();
+    }
+    if (count >= output_size) {
+        write_all(screen_fd_, data, count);
+        return;
+    }
+    if (held_ == 0) {
+        held_since_us_ = monotonic_us();
+    }
+    std::memcpy(output_ + held_, data, count);
+    held_ += count;
+    flush_if_old();
+}
+
+void PosixConsole::flush() {
+    if (held_ > 0) {
+        write_all(screen_fd_, output_, held_);
+        held_ = 0;
+    }
+}
+
+void PosixConsole::flush_if_old() {
+    if (held_ > 0 && monotonic_us() - held_since_us_ >= output_hold_ms * 1000L) {
+        flush();
+    }
 }
 
 uint32_t PosixClock::hundredths_since_midnight() {

@@ -1,5 +1,12 @@
 #pragma once
 // The keyboard (a descriptor, normally 0) and the screen (normally 1) of the POSIX host.
+//
+// A program that polls writes the screen a few characters at a time and looks at the keyboard
+// between them (MS-DOS's Control-C check does on every character). So that this costs no
+// system call per character, screen output is held and sent when the buffer fills, when the
+// oldest held byte is output_hold_ms old (at the next write, or at the host's idle wait), before
+// the console blocks for a key, and with flush(); and a look at the keyboard that finds nothing
+// is not repeated within key_check_us. A key that has come is seen that much later at most.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +20,30 @@ class PosixConsole : public Console {
     PosixConsole(int keyboard_fd, int screen_fd)
         : keyboard_fd_(keyboard_fd), screen_fd_(screen_fd) {}
 
+    static constexpr int output_hold_ms = 10;
+    static constexpr long key_check_us = 500;
+
+    ~PosixConsole() override { flush(); }
+
     std::optional<uint8_t> poll_key() override;
     bool key_waiting() override;
     std::optional<uint8_t> wait_key() override;
     bool take_control_c() override;
     void write(const uint8_t* data, size_t count) override;
+
+    // Called before the console blocks waiting for a key (the host sends the lines' held
+    // output then).
+    void set_before_blocking(void (*hook)(void*), void* context) {
+        before_blocking_ = hook;
+        before_blocking_context_ = context;
+    }
+
+    // Sends the held screen output.
+    void flush();
+    // Sends it when it has been held output_hold_ms.
+    void flush_if_old();
+    // Takes what the keyboard has now (the host saw it ready).
+    void take_ready_keys() { fill(0); }
 
     int keyboard_fd() const { return keyboard_fd_; }
     bool buffered() const { return take_ < end_; }
@@ -26,15 +52,24 @@ class PosixConsole : public Console {
 
   private:
     static constexpr size_t buffer_size = 256;
+    static constexpr size_t output_size = 4096;
     bool fill(int timeout_ms);
+    // fill(0), unless the keyboard was found empty less than key_check_us ago.
+    bool fill_unless_just_checked();
     uint8_t take();
 
     int keyboard_fd_;
     int screen_fd_;
+    void (*before_blocking_)(void*) = nullptr;
+    void* before_blocking_context_ = nullptr;
     bool ended_ = false;
     uint8_t buffer_[buffer_size];
     size_t take_ = 0;
     size_t end_ = 0;
+    long last_empty_check_us_ = 0;
+    uint8_t output_[output_size];
+    size_t held_ = 0;
+    long held_since_us_ = 0;
 };
 
 class PosixClock : public Clock {

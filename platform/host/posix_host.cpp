@@ -5,13 +5,39 @@
 #include <unistd.h>
 
 #include "platform/host/activity.h"
+#include "platform/host/terminal_mode.h"
 #include "platform/host/write_all.h"
 
 namespace host {
 
-PosixHost::PosixHost(int keyboard_fd, int screen_fd) : console_(keyboard_fd, screen_fd) {}
+namespace {
+
+// The host whose held output restore_terminal sends.
+PosixHost* current_host = nullptr;
+
+}  // namespace
+
+PosixHost::PosixHost(int keyboard_fd, int screen_fd) : console_(keyboard_fd, screen_fd) {
+    console_.set_before_blocking([](void* host) { static_cast<PosixHost*>(host)->flush_lines(); },
+                                 this);
+    current_host = this;
+    set_output_flush([] {
+        current_host->console_.flush();
+        current_host->flush_lines();
+    });
+}
+
+void PosixHost::flush_lines() {
+    for (const auto& line : lines_) {
+        if (line) {
+            line->flush();
+        }
+    }
+}
 
 PosixHost::~PosixHost() {
+    set_output_flush(nullptr);
+    current_host = nullptr;
     if (printer_fd_ >= 0) {
         ::close(printer_fd_);
     }
@@ -42,8 +68,10 @@ void PosixHost::printer_write(const uint8_t* data, size_t count) {
 
 // Blocks only on the second "nothing waiting" in a row with nothing moved in between, and
 // only until the keyboard or a line has something: a polling loop sleeps in poll(2), a
-// character that arrives ends the wait at once.
+// character that arrives ends the wait at once and is taken in right away.
 void PosixHost::idle() {
+    flush_lines();
+    console_.flush_if_old();
     if (activity_count() != activity_seen_) {
         activity_seen_ = activity_count();
         return;
@@ -52,6 +80,7 @@ void PosixHost::idle() {
         return;
     }
     struct pollfd watched[3];
+    FdLine* watched_lines[3] = {};
     nfds_t count = 0;
     if (!console_.ended()) {
         watched[count++] = {console_.keyboard_fd(), POLLIN, 0};
@@ -61,10 +90,23 @@ void PosixHost::idle() {
             return;
         }
         if (line && !line->ended()) {
+            watched_lines[count] = line.get();
             watched[count++] = {line->fd(), POLLIN, 0};
         }
     }
-    ::poll(watched, count, idle_wait_ms);
+    if (::poll(watched, count, idle_wait_ms) <= 0) {
+        return;
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+        if ((watched[i].revents & POLLIN) == 0) {
+            continue;
+        }
+        if (watched_lines[i] != nullptr) {
+            watched_lines[i]->take_ready_input();
+        } else {
+            console_.take_ready_keys();
+        }
+    }
 }
 
 }  // namespace host

@@ -31,6 +31,8 @@ class PosixHost : public Host {
     void set_printer_file(const std::string& path) { printer_path_ = path; }
 
   private:
+    void flush_lines();
+
     PosixConsole console_;
     PosixClock clock_;
     std::unique_ptr<FdLine> lines_[2];

@@ -15,13 +15,21 @@ int terminal_fd = -1;
 struct termios saved_state;
 struct termios raw_state;
 volatile sig_atomic_t saved = 0;
+void (*output_flush)() = nullptr;
+
+// Async-signal-safe.
+void restore_saved_state() {
+    if (saved) {
+        ::tcsetattr(terminal_fd, TCSANOW, &saved_state);
+    }
+}
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction previous_fault_actions[sizeof fault_signals / sizeof fault_signals[0]];
 
 void on_ending_signal(int number) {
-    restore_terminal();
+    restore_saved_state();
     ::signal(number, SIG_DFL);
     ::raise(number);
 }
@@ -29,7 +37,7 @@ void on_ending_signal(int number) {
 // The fault happens again on return, now under the handler that was there before (a
 // sanitizer's report, or the default core dump).
 void on_fault_signal(int number) {
-    restore_terminal();
+    restore_saved_state();
     for (size_t i = 0; i < sizeof fault_signals / sizeof fault_signals[0]; ++i) {
         if (fault_signals[i] == number) {
             ::sigaction(number, &previous_fault_actions[i], nullptr);
@@ -43,7 +51,7 @@ void on_fault_signal(int number) {
 std::terminate_handler previous_terminate = nullptr;
 
 void on_terminate() {
-    restore_terminal();
+    restore_saved_state();
     if (previous_terminate != nullptr) {
         previous_terminate();
     }
@@ -92,9 +100,14 @@ bool enter_raw_mode(int fd) {
 }
 
 void restore_terminal() {
-    if (saved) {
-        ::tcsetattr(terminal_fd, TCSANOW, &saved_state);
+    if (output_flush != nullptr) {
+        output_flush();
     }
+    restore_saved_state();
+}
+
+void set_output_flush(void (*flush)()) {
+    output_flush = flush;
 }
 
 void resume_raw_mode() {

@@ -8,8 +8,12 @@ namespace host {
 // the keyboard (Control-C arrives as 03h), no output processing, 8-bit. Installs the restore
 // handlers the first time. false when fd is no terminal.
 bool enter_raw_mode(int fd);
-// Puts the saved state back (async-signal-safe; harmless when nothing was saved).
+// Sends the screen output held back (set_output_flush) and puts the saved state back
+// (harmless when nothing was saved). The signal handlers put the state back without sending.
 void restore_terminal();
+// What restore_terminal calls first, so that held output lands in the mode it was written for
+// (nullptr: nothing).
+void set_output_flush(void (*flush)());
 // Raw mode again after restore_terminal, for a program that hands the terminal to another
 // and takes it back.
 void resume_raw_mode();

@@ -84,12 +84,28 @@ TEST(Lines, APtyTellsItsNameAndCarriesBytesBothWaysUnchanged) {
         return bytes;
     }();
     ASSERT_TRUE(line->write(reinterpret_cast<const uint8_t*>(all_bytes.data()), all_bytes.size()));
+    ASSERT_TRUE(line->flush());
     EXPECT_EQ(read_fd_bytes(far_end, 256), all_bytes) << "raw: no echo, no CR/LF change";
     ASSERT_TRUE(host::write_all(far_end, "\r\n\x03\x11", 4));
     EXPECT_EQ(read_line_bytes(*line, 4), "\r\n\x03\x11");
     EXPECT_FALSE(line->input_ready());
     ::close(far_end);
     EXPECT_FALSE(line->ended()) << "the line keeps its slave open; the next program attaches";
+}
+
+// A packet written a character at a time leaves in one write, when the program next looks at
+// the line for its answer.
+TEST(Lines, HeldOutputGoesOutWhenTheLineIsLookedAt) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    auto line = open("fd:" + std::to_string(pair[0]));
+    ASSERT_TRUE(line);
+    for (char c : std::string("packet\r")) {
+        ASSERT_TRUE(line->write(reinterpret_cast<const uint8_t*>(&c), 1));
+    }
+    EXPECT_FALSE(line->input_ready());
+    EXPECT_EQ(read_fd_bytes(pair[1], 7), "packet\r");
+    ::close(pair[1]);
 }
 
 TEST(Lines, AnInheritedDescriptor) {
@@ -100,6 +116,7 @@ TEST(Lines, AnInheritedDescriptor) {
     ASSERT_TRUE(host::write_all(pair[1], "abc", 3));
     EXPECT_EQ(read_line_bytes(*line, 3), "abc");
     ASSERT_TRUE(line->write(reinterpret_cast<const uint8_t*>("xyz"), 3));
+    ASSERT_TRUE(line->flush());
     EXPECT_EQ(read_fd_bytes(pair[1], 3), "xyz");
     ::close(pair[1]);
     uint8_t c;
@@ -122,6 +139,7 @@ TEST(Lines, ATcpConnection) {
     int peer = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(line->write(reinterpret_cast<const uint8_t*>("hello"), 5));
+    ASSERT_TRUE(line->flush());
     EXPECT_EQ(read_fd_bytes(peer, 5), "hello");
     ASSERT_TRUE(host::write_all(peer, "there", 5));
     EXPECT_EQ(read_line_bytes(*line, 5), "there");
