@@ -19,7 +19,6 @@ namespace tarnel {
 namespace {
 
 constexpr int name_part_size = 8;
-constexpr int directory_form_size = 11;
 
 // MS-DOS takes these names as its devices, whatever the extension.
 constexpr const char* device_names[] = {"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",
@@ -66,7 +65,7 @@ void show_new_name() {
         return;
     }
     for (int i = 0; i < directory_form_size; ++i) {
-        dos::display_char(static_cast<uint8_t>(transfer_file.fcb.name[i]));  // 02h
+        dos::display_char(static_cast<uint8_t>(directory_form(transfer_file.fcb)[i]));  // 02h
     }
 }
 
@@ -89,7 +88,7 @@ bool rename_on_collision() {
 }
 
 bool has_wildcard() {
-    return std::memchr(transfer_file.fcb.name, '?', directory_form_size) != nullptr;
+    return std::memchr(directory_form(transfer_file.fcb), '?', directory_form_size) != nullptr;
 }
 
 bool create_file() {
@@ -112,7 +111,7 @@ bool create_file() {
 
 void use_printer() {
     transfer_file.fcb.drive = 0;
-    std::memcpy(transfer_file.fcb.name, "PRN        ", directory_form_size);
+    std::memcpy(directory_form(transfer_file.fcb), "PRN        ", directory_form_size);
 }
 
 }  // namespace

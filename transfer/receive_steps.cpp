@@ -25,6 +25,14 @@ constexpr uint8_t send_init_tries = 16;
 constexpr uint8_t packet_tries_limit = 5;
 constexpr uint16_t sequence_modulus = 64;
 
+// No good packet came: a NAK asks for it again, unless Control-C or Control-E has abandoned
+// the transfer meanwhile (a NAK would then only make the peer send again).
+void missed_packet() {
+    if (protocol_state.transfer_state != 'A') {
+        count_retry_and_nak();
+    }
+}
+
 void abandon_unexpected() {
     if (incoming_packet.type == 'E') {
         status_show_peer_error();
@@ -196,7 +204,7 @@ void receive_init_step() {
         const bool received = receive_packet();
         settings.block_check = protocol_state.saved_block_check;
         if (!received) {
-            count_retry_and_nak();
+            missed_packet();
             return;
         }
     }
@@ -210,7 +218,7 @@ void receive_file_header_step() {
     }
     ++protocol_state.packet_tries;
     if (!receive_packet()) {
-        count_retry_and_nak();
+        missed_packet();
         return;
     }
     if (incoming_packet.type == 'S') {
@@ -234,7 +242,7 @@ void receive_data_step() {
     }
     ++protocol_state.packet_tries;
     if (!receive_packet()) {
-        count_retry_and_nak();
+        missed_packet();
         return;
     }
     if (incoming_packet.type == 'D') {

@@ -15,11 +15,10 @@ namespace {
 constexpr uint8_t dos_failed = 0xFF;
 // A found file in the disk transfer buffer: its drive byte, then name and extension.
 constexpr int found_name_offset = 1;
-constexpr int name_and_extension_size = 11;
 
 void take_found_name() {
-    std::memcpy(transfer_file.fcb.name, process.disk_transfer_buffer + found_name_offset,
-                name_and_extension_size);
+    std::memcpy(directory_form(transfer_file.fcb), process.disk_transfer_buffer + found_name_offset,
+                directory_form_size);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "transfer/transfer_file.h"
 
+#include <cstddef>
+
 #include "command/process_state.h"
 #include "platform/dos/dos.h"
 #include "settings/settings.h"
@@ -7,6 +9,10 @@
 namespace tarnel {
 
 TransferFile transfer_file;
+
+char* directory_form(dos::Fcb& fcb) {
+    return reinterpret_cast<char*>(&fcb) + offsetof(dos::Fcb, name);
+}
 
 void reset_transfer_file() {
     transfer_file = TransferFile{};

@@ -3,6 +3,7 @@
 // uses, the copy a wildcard search works through, and the marks of an open file. A file is
 // open for sending or for receiving, never both.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/dos/fcb.h"
@@ -25,6 +26,11 @@ struct TransferFile {
 };
 
 extern TransferFile transfer_file;
+
+constexpr int directory_form_size = 11;
+
+// The control block's name and extension as the one 11-character directory form they are.
+char* directory_form(dos::Fcb& fcb);
 
 void reset_transfer_file();
 

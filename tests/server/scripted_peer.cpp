@@ -77,7 +77,9 @@ std::string decoded(std::string_view data) {
         char c = data[i];
         if (c == '#' && i + 1 < data.size()) {
             c = data[++i];
-            if (c != '#' && c != '~') {
+            // The eighth bit rides on the prefixed character; the rest says what it stands for.
+            const char low = static_cast<char>(c & 0x7F);
+            if (low != '#' && low != '~') {
                 c = static_cast<char>(c ^ 64);
             }
         }

@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""Transfer benchmark: two instances of mstarnel-generic, each under its own pseudo-terminal
+console, move 8 MiB of random binary data and 8 MiB of text over a pty pair; lrzsz (XMODEM-128
+with sx/rx, ZMODEM with sz/rz) moves the same files over a pty pair for comparison. Then the
+same program through the paced fault relay at 9600 and 115200 baud, against the stop-and-wait
+bound for the characters it put on the line, and the CPU an idle packet wait takes.
+
+usage: transfer_bench.py BUILD_DIR [--size BYTES] [--paced-sizes N9600,N115200] [--quick]
+"""
+
+import argparse
+import os
+import pty
+import random
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import tty
+
+TICKS = os.sysconf("SC_CLK_TCK")
+MIB = 1024 * 1024
+
+
+class Console:
+    """A program with a new pseudo-terminal as its console; its output is kept."""
+
+    def __init__(self, argv, cwd):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                os.chdir(cwd)
+                os.execv(argv[0], argv)
+            finally:
+                os._exit(127)
+        self.output = bytearray()
+        self.status = None
+
+    def type(self, keys):
+        os.write(self.fd, keys.encode())
+
+    def cpu_seconds(self):
+        """User and system time so far, from /proc."""
+        with open(f"/proc/{self.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / TICKS
+
+    def close(self, grace=2.0):
+        """Waits a moment for the program to end by itself, then kills it."""
+        deadline = time.monotonic() + grace
+        while self.status is None and time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = status
+            else:
+                pump([self], lambda: False, 0.05)
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            _, self.status = os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+def pump(consoles, until, timeout):
+    """Reads every console until until() holds; False at the timeout."""
+    deadline = time.monotonic() + timeout
+    while not until():
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return False
+        ready, _, _ = select.select([c.fd for c in consoles], [], [], min(left, 0.5))
+        for console in consoles:
+            if console.fd in ready:
+                try:
+                    data = os.read(console.fd, 65536)
+                except OSError:
+                    data = b""
+                console.output += data
+    return True
+
+
+def expect(consoles, console, text, timeout=30, start=0):
+    found = pump(consoles, lambda: text.encode() in console.output[start:], timeout)
+    if not found:
+        raise RuntimeError(f"timed out waiting for {text!r}; last output: "
+                           f"{bytes(console.output[-300:])!r}")
+
+
+def make_files(directory, size):
+    rng = random.Random(2718)
+    binary = rng.randbytes(size)
+    words = ("the quick brown fox jumps over lazy dog packet line file record data "
+             "send receive block check sequence number host terminal modem").split()
+    lines = []
+    length = 0
+    while length < size:
+        line = " ".join(rng.choice(words) for _ in range(rng.randint(3, 14))) + "\r\n"
+        lines.append(line)
+        length += len(line)
+    text = "".join(lines).encode()[:size]
+    with open(os.path.join(directory, "RANDOM.BIN"), "wb") as f:
+        f.write(binary)
+    with open(os.path.join(directory, "TEXT.TXT"), "wb") as f:
+        f.write(text)
+    return {"RANDOM.BIN": "binary", "TEXT.TXT": "text"}
+
+
+def same_file(a, b):
+    with open(a, "rb") as x, open(b, "rb") as y:
+        return x.read() == y.read()
+
+
+def ours(program, source, name, line_for_receiver=None, line_for_sender=None, timeout=600):
+    """One SEND/RECEIVE between two instances. Returns (seconds, cpu sender, cpu receiver)."""
+    target = tempfile.mkdtemp(prefix="bench-recv-")
+    receiver = Console([program, "--com1", line_for_receiver or "pty"], target)
+    sender = None
+    try:
+        consoles = [receiver]
+        expect(consoles, receiver, "Tarnel-MS>")
+        if line_for_sender is None:
+            expect(consoles, receiver, "COM1 is /dev/pts/")
+            line_for_sender = re.search(rb"COM1 is (/dev/pts/\d+)", receiver.output).group(1).decode()
+        sender = Console([program, "--com1", line_for_sender], source)
+        consoles = [receiver, sender]
+        expect(consoles, sender, "Tarnel-MS>")
+        receiver.type("receive\r")
+        expect(consoles, receiver, "Receiving")
+        receiver_before = receiver.cpu_seconds()
+        sender_before = sender.cpu_seconds()
+        mark = len(sender.output)
+        start = time.monotonic()
+        sender.type(f"send {name}\r")
+        expect(consoles, sender, "Completed", timeout, mark)
+        expect(consoles, receiver, "Completed", 30)
+        elapsed = time.monotonic() - start
+        cpu = (sender.cpu_seconds() - sender_before, receiver.cpu_seconds() - receiver_before)
+        if not same_file(os.path.join(source, name), os.path.join(target, name)):
+            raise RuntimeError(f"{name} arrived different")
+        for console in consoles:
+            console.type("exit\r")
+        return elapsed, cpu[0], cpu[1]
+    finally:
+        receiver.close()
+        if sender is not None:
+            sender.close()
+        shutil.rmtree(target, ignore_errors=True)
+
+
+def idle_cpu_fraction(program, seconds=3.0):
+    """CPU share of a RECEIVE that waits on a silent line."""
+    target = tempfile.mkdtemp(prefix="bench-idle-")
+    receiver = Console([program, "--com1", "pty"], target)
+    try:
+        consoles = [receiver]
+        expect(consoles, receiver, "Tarnel-MS>")
+        receiver.type("receive\r")
+        expect(consoles, receiver, "Receiving")
+        before = receiver.cpu_seconds()
+        pump(consoles, lambda: False, seconds)
+        used = receiver.cpu_seconds() - before
+        receiver.type("\x03")
+        return used / seconds
+    finally:
+        receiver.close()
+        shutil.rmtree(target, ignore_errors=True)
+
+
+def lrzsz(sender_argv, receiver_argv, source, name, timeout=600):
+    """sender on the master of a pty pair, receiver on its slave, both with stdin and stdout on
+    the line. Returns (seconds, cpu sender, cpu receiver)."""
+    target = tempfile.mkdtemp(prefix="bench-lrzsz-")
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    try:
+        start = time.monotonic()
+        receiver = subprocess.Popen(receiver_argv, cwd=target, stdin=slave, stdout=slave,
+                                    stderr=subprocess.DEVNULL)
+        sender = subprocess.Popen(sender_argv, cwd=source, stdin=master, stdout=master,
+                                  stderr=subprocess.DEVNULL)
+        usage = {}
+        deadline = start + timeout
+        while len(usage) < 2:
+            for process in (sender, receiver):
+                if process.pid in usage:
+                    continue
+                pid, status, rusage = os.wait4(process.pid, os.WNOHANG)
+                if pid:
+                    usage[pid] = rusage.ru_utime + rusage.ru_stime
+                    process.returncode = status
+            if time.monotonic() > deadline:
+                sender.kill()
+                receiver.kill()
+                raise RuntimeError(f"{sender_argv[0]} timed out")
+            time.sleep(0.002)
+        elapsed = time.monotonic() - start
+        if not same_file(os.path.join(source, name), os.path.join(target, name)):
+            raise RuntimeError(f"{sender_argv[0]}: {name} arrived different")
+        return elapsed, usage[sender.pid], usage[receiver.pid]
+    finally:
+        os.close(master)
+        os.close(slave)
+        shutil.rmtree(target, ignore_errors=True)
+
+
+class Relay:
+    def __init__(self, relay, baud):
+        self.process = subprocess.Popen([relay, "--baud", str(baud)], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+        self.a = self.process.stdout.readline().split()[-1]
+        self.b = self.process.stdout.readline().split()[-1]
+
+    def stop(self):
+        """Ends the relay; the characters it carried in each direction."""
+        self.process.send_signal(signal.SIGTERM)
+        _, errors = self.process.communicate(timeout=30)
+        return [int(n) for n in re.findall(r"(\d+) in,", errors)]
+
+
+def paced(program, relay, source, name, baud):
+    line = Relay(relay, baud)
+    try:
+        elapsed, _, _ = ours(program, source, name, line.a, line.b, timeout=3600)
+    finally:
+        carried = line.stop()
+    size = os.path.getsize(os.path.join(source, name))
+    cps = baud / 10
+    efficiency = size / (elapsed * cps)
+    bound = size / sum(carried) if carried else float("nan")
+    return size, elapsed, efficiency, bound, carried
+
+
+def figures(label, seconds, cpu_sender, cpu_receiver, size):
+    mib = size / MIB
+    return (f"  {label:<24} {seconds:8.2f} s {mib / seconds:8.2f} MiB/s   CPU s/MiB "
+            f"sender {cpu_sender / mib:6.3f}  receiver {cpu_receiver / mib:6.3f}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--size", type=int, default=8 * MIB)
+    parser.add_argument("--paced-sizes", default="24576,262144")
+    parser.add_argument("--skip-lrzsz", action="store_true")
+    parser.add_argument("--skip-paced", action="store_true")
+    options = parser.parse_args()
+
+    program = os.path.join(os.path.abspath(options.build), "mstarnel-generic")
+    relay = os.path.join(os.path.abspath(options.build), "fault_relay")
+    source = tempfile.mkdtemp(prefix="bench-send-")
+    try:
+        kinds = make_files(source, options.size)
+        print(f"Over a pty pair, {options.size / MIB:.1f} MiB each:")
+        results = {}
+        for name, kind in kinds.items():
+            seconds, cpu_s, cpu_r = ours(program, source, name)
+            results[("ours", kind)] = (seconds, cpu_s, cpu_r)
+            print(figures(f"Tarnel-MS {kind}", seconds, cpu_s, cpu_r, options.size), flush=True)
+            if options.skip_lrzsz:
+                continue
+            for label, send, receive in (("XMODEM-128 (sx/rx)", ["sx", "-q", name],
+                                          ["rx", "-q", "-c", name]),
+                                         ("ZMODEM (sz/rz)", ["sz", "-q", name], ["rz", "-q", "-y"])):
+                seconds, cpu_s, cpu_r = lrzsz(send, receive, source, name)
+                results[(label, kind)] = (seconds, cpu_s, cpu_r)
+                print(figures(f"{label} {kind}", seconds, cpu_s, cpu_r, options.size), flush=True)
+        if not options.skip_lrzsz:
+            print("Against XMODEM-128 (targets: throughput >= 4x, CPU per MiB <= 0.5x):")
+            for kind in ("binary", "text"):
+                ours_s, ours_cs, ours_cr = results[("ours", kind)]
+                x_s, x_cs, x_cr = results[("XMODEM-128 (sx/rx)", kind)]
+                print(f"  {kind:<7} throughput {x_s / ours_s:5.2f}x   CPU sender "
+                      f"{ours_cs / x_cs:5.2f}x  receiver {ours_cr / x_cr:5.2f}x")
+        if not options.skip_paced:
+            print("Through the paced relay (target: >= 97% of the stop-and-wait bound):")
+            sizes = [int(n) for n in options.paced_sizes.split(",")]
+            for baud, size in zip((9600, 115200), sizes):
+                paced_dir = tempfile.mkdtemp(prefix="bench-paced-")
+                try:
+                    with open(os.path.join(source, "RANDOM.BIN"), "rb") as f:
+                        data = f.read(size)
+                    with open(os.path.join(paced_dir, "PACED.BIN"), "wb") as f:
+                        f.write(data)
+                    size, elapsed, efficiency, bound, carried = paced(program, relay, paced_dir,
+                                                                      "PACED.BIN", baud)
+                finally:
+                    shutil.rmtree(paced_dir, ignore_errors=True)
+                print(f"  {baud:>6} baud: {size} bytes in {elapsed:.2f} s, line characters "
+                      f"{'+'.join(map(str, carried))}; efficiency {efficiency * 100:.1f}% of "
+                      f"the line, bound {bound * 100:.1f}%, {efficiency / bound * 100:.1f}% "
+                      f"of the bound", flush=True)
+        fraction = idle_cpu_fraction(program)
+        print(f"Idle packet wait: {fraction * 100:.2f}% of a core (target < 2%)")
+    finally:
+        shutil.rmtree(source, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

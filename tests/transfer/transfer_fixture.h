@@ -1,0 +1,59 @@
+#pragma once
+// SEND and RECEIVE through the whole generic program on the fake PC, against a scripted peer
+// on COM1 that builds and reads its own packets.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/server/server_fixture.h"
+
+namespace tarnel::test {
+
+struct SentFile {
+    std::string header;  // the name in the F packet, decoded
+    std::string data;
+    std::string end;  // the data of the Z packet, decoded
+
+    bool operator==(const SentFile&) const = default;
+};
+
+// The files in the packets a sender wrote, as the receiver sees them.
+inline std::vector<SentFile> files_in(const std::vector<PeerPacket>& packets) {
+    std::vector<SentFile> files;
+    for (const PeerPacket& packet : packets) {
+        if (packet.type == 'F') {
+            files.push_back({decoded(packet.data), "", ""});
+        } else if (packet.type == 'D' && !files.empty()) {
+            files.back().data += decoded(packet.data);
+        } else if (packet.type == 'Z' && !files.empty()) {
+            files.back().end = decoded(packet.data);
+        }
+    }
+    return files;
+}
+
+// The packets of a sender, one file after another: S, then F, D... and Z for each, then B.
+struct OutgoingFile {
+    std::string name;
+    std::string contents;
+};
+
+inline std::vector<std::string> packets_sending(const std::vector<OutgoingFile>& files,
+                                                std::string_view parameters = default_parameters,
+                                                int check_type = 1) {
+    std::vector<std::string> packets{frame('S', 0, parameters, 1)};
+    int seq = 1;
+    for (const OutgoingFile& file : files) {
+        packets.push_back(frame('F', seq++ % 64, encoded(file.name), check_type));
+        for (size_t at = 0; at < file.contents.size(); at += 40) {
+            packets.push_back(
+                frame('D', seq++ % 64, encoded(file.contents.substr(at, 40)), check_type));
+        }
+        packets.push_back(frame('Z', seq++ % 64, "", check_type));
+    }
+    packets.push_back(frame('B', seq % 64, "", check_type));
+    return packets;
+}
+
+}  // namespace tarnel::test
