@@ -1,6 +1,7 @@
 #include "platform/rainbow/machine.h"
 
-#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/dos/pc.h"
 #include "platform/dos/pc_options.h"
@@ -12,14 +13,12 @@ namespace {
 RainbowMachine* attached = nullptr;
 
 constexpr uint8_t break_on = 0x0F;
+constexpr uint8_t xoff = 0x13;
+constexpr uint8_t xon = 0x11;
 constexpr uint8_t communications_enable_bits = 0x30;
 // A handler that leaves its cause standing would be called for ever; after this many calls
 // in a row the machine lets the program go on.
 constexpr int most_interrupts_in_a_row = 16;
-
-uint32_t now() {
-    return dos::machine_host().clock().hundredths_since_midnight();
-}
 
 // The firmware's own handler of the serial controller: takes and drops whatever comes, as
 // nothing of the firmware's listens to the line while a program runs.
@@ -87,7 +86,6 @@ RainbowMachine::RainbowMachine(MachineSetup setup)
     console_.set_poll_hook(take_in_line_at_poll);
     dos::install_console(&console_);
     dos::install_device("AUX", &aux_);
-    last_look_ = now();
 }
 
 RainbowMachine::~RainbowMachine() {
@@ -101,44 +99,35 @@ RainbowMachine::~RainbowMachine() {
 
 // ---- The line ----
 
-void RainbowMachine::fill_wire() {
-    host::Line* line = dos::com_line(1);
-    if (line == nullptr) {
-        return;
-    }
-    while (wire_count_ < wire_size) {
-        const int end = (wire_first_ + wire_count_) % wire_size;
-        const int room = std::min(wire_size - wire_count_, wire_size - end);
-        const size_t n = line->read(wire_ + end, static_cast<size_t>(room));
-        if (n == 0) {
-            return;
-        }
-        wire_count_ += static_cast<int>(n);
+// The far end honours flow control: from the XOFF the controller sends to its XON, the line
+// brings nothing more (what the host sends meanwhile waits in the host line).
+void RainbowMachine::note_sent(uint8_t c) {
+    if ((c & 0x7F) == xoff) {
+        line_held_ = true;
+    } else if ((c & 0x7F) == xon) {
+        line_held_ = false;
     }
 }
 
-// Characters take ten bit times on the line (start, eight data bits, stop).
-int RainbowMachine::paced_allowance() {
-    const uint32_t time = now();
-    const uint32_t elapsed =
-        (time + host::hundredths_per_day - last_look_) % host::hundredths_per_day;
-    last_look_ = time;
-    const uint32_t rate = generator_rates[generator_ & 0x0F];
-    credit_ = std::min<uint32_t>(credit_ + elapsed * rate, most_per_look * 1000u);
-    return static_cast<int>(credit_ / 1000);
+// Held by XOFF while the host has more, and nothing shown since the last look: the program
+// has nothing to do, yet the host's wait ends at once for the input it has.
+bool RainbowMachine::idle_while_held() {
+    const unsigned long shown = console_.bytes_written();
+    const bool idle = shown == shown_at_last_look_;
+    shown_at_last_look_ = shown;
+    host::Line* line = dos::com_line(1);
+    return idle && line_held_ && line != nullptr && line->input_ready();
 }
 
 void RainbowMachine::take_in_line() {
-    if (servicing_) {
+    host::Line* line = dos::com_line(1);
+    if (servicing_ || line_held_ || line == nullptr) {
         return;
     }
-    fill_wire();
-    const int count = std::min(paced_allowance(), wire_count_);
-    credit_ -= static_cast<uint32_t>(count) * 1000u;
-    for (int i = 0; i < count; ++i) {
-        serial_.receive(wire_[wire_first_]);
-        wire_first_ = (wire_first_ + 1) % wire_size;
-        --wire_count_;
+    uint8_t arrived[most_per_look];
+    const size_t count = line->read(arrived, sizeof arrived);
+    for (size_t i = 0; i < count; ++i) {
+        serial_.receive(arrived[i]);
         service_interrupts();
     }
     service_interrupts();
@@ -185,6 +174,9 @@ void out_port(uint8_t port, uint8_t value) {
     } else if (port == port::baud_rate_generator) {
         board.set_generator(value);
     } else {
+        if (port == port::channel_a_data) {
+            board.note_sent(value);
+        }
         board.serial_.write(port, value);
     }
 }
@@ -250,6 +242,9 @@ KeyReport read_key() {
         return {key_call_function_2, 0};
     }
     dos::machine_host().idle();  // nothing at all: let the host wait a little
+    if (machine().idle_while_held()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return {key_none, 0};
 }
 

@@ -5,10 +5,12 @@
 //
 // The serial controller's interrupt is delivered by an event pump on the program's own flow
 // of control: whenever the program looks at the keyboard (MS-DOS console input, the Control-C
-// check, firmware function 6), the machine takes in what the line has brought since the last
-// look, at most as fast as the baud-rate generator's rate lets characters arrive, and raises
-// the interrupt for each through the vector the board uses, when the program allows
-// interrupts. Characters not taken yet wait in the host line.
+// check, firmware function 6), the machine takes in what the line has brought (at most 256
+// characters a look) and raises the interrupt for each through the vector the board uses,
+// when the program allows interrupts. Characters not taken yet wait in the host line, so none
+// is lost while the program is busy elsewhere. The far end honours flow control: after the
+// controller has sent XOFF the line brings nothing until it sends XON. The generator sets the
+// host device's speed; the line brings what arrives as fast as it comes.
 //
 // Ports: 02h communications interrupt enable (bits 4 and 5 both set: on), 06h baud-rate
 // generator (receive rate index in the low half, transmit in the high half), 40h to 43h the
@@ -86,7 +88,6 @@ struct MachineSetup {
 
 class RainbowMachine {
   public:
-    static constexpr int wire_size = 8192;
     static constexpr int most_per_look = 256;  // characters taken in at one look
 
     explicit RainbowMachine(MachineSetup setup = {});
@@ -94,9 +95,10 @@ class RainbowMachine {
     RainbowMachine(const RainbowMachine&) = delete;
     RainbowMachine& operator=(const RainbowMachine&) = delete;
 
-    // Takes in what the line has brought, paced by the generator's rate, with an interrupt
-    // for each character.
+    // Takes in what the line has brought, with an interrupt for each character.
     void take_in_line();
+    // The program looks for keys in vain while XOFF holds input back.
+    bool idle_while_held();
     // Characters arriving at the controller now, each with its interrupt (no pacing).
     void arrive(const uint8_t* data, int count);
     // Raises the controller's interrupt while it asks for one and the program allows it.
@@ -106,8 +108,7 @@ class RainbowMachine {
     RainbowConsole& console() { return console_; }
     ScreenMemory& screen_memory() { return screen_; }
     uint8_t generator() const { return generator_; }
-    // Characters taken from the host line that have not reached the controller yet.
-    int line_waiting() const { return wire_count_; }
+    bool line_held() const { return line_held_; }
     bool interrupts_enabled() const { return interrupts_enabled_; }
     int open_screen_reads() const { return screen_reads_; }
 
@@ -139,8 +140,7 @@ class RainbowMachine {
     };
 
     void set_generator(uint8_t value);
-    void fill_wire();
-    int paced_allowance();
+    void note_sent(uint8_t c);
 
     uint8_t serial_vector_;
     Upd7201 serial_;
@@ -153,12 +153,8 @@ class RainbowMachine {
     bool interrupts_enabled_ = true;
     bool servicing_ = false;
     int screen_reads_ = 0;
-
-    uint8_t wire_[wire_size] = {};
-    int wire_first_ = 0;
-    int wire_count_ = 0;
-    uint32_t last_look_ = 0;
-    uint32_t credit_ = 0;  // thousandths of a character
+    bool line_held_ = false;
+    unsigned long shown_at_last_look_ = 0;
 };
 
 // The attached machine (tests reach its parts through it).

@@ -76,6 +76,7 @@ void RainbowConsole::power_off() {
 // ---- Output ----
 
 void RainbowConsole::write(const uint8_t* data, size_t count) {
+    bytes_written_ += count;
     uint8_t chunk[chunk_size + ConsoleOutput::max_output];
     size_t length = 0;
     for (size_t i = 0; i < count; ++i) {

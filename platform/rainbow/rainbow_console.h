@@ -42,6 +42,7 @@ class RainbowConsole : public host::Console, private KeyOut {
                     int count);
 
     ConsoleOutput& output() { return output_; }
+    unsigned long bytes_written() const { return bytes_written_; }
 
     // ---- host::Console ----
     std::optional<uint8_t> poll_key() override;
@@ -69,6 +70,7 @@ class RainbowConsole : public host::Console, private KeyOut {
     int first_ = 0;
     int count_ = 0;
     uint8_t text_taken_ = 0;  // bytes of the first key's text MS-DOS has read
+    unsigned long bytes_written_ = 0;
 };
 
 }  // namespace rainbow

@@ -261,6 +261,9 @@ TEST_F(RainbowAndPeer, ReceivesWithTheStatusScreen) {
     std::ofstream(peer_directory_ / "BACK.TXT", std::ios::binary) << data;
     start_both();
     ASSERT_TRUE(rainbow_->send("receive\r"));
+    // The Rainbow receives only while its port is open (what arrives before is dropped, and
+    // with TIMER OFF nobody would send it again): the peer starts once it listens.
+    ASSERT_TRUE(rainbow_->expect("Receiving: In progress"));
     ASSERT_TRUE(peer_->send("send back.txt\r"));
     ASSERT_TRUE(rainbow_->expect("Completed", std::chrono::seconds(60)));
     ASSERT_TRUE(rainbow_->expect(main_prompt));

@@ -165,17 +165,35 @@ TEST_F(SerialTest, InterruptsHeldOffWaitUntilAllowed) {
     EXPECT_EQ(take_all_input(), "ab");
 }
 
-TEST_F(SerialTest, TheLineArrivesAtTheGeneratorsRate) {
+// What the host sends while the program is busy waits in the host line; with flow control
+// the ring never overflows, whatever the host sends at once.
+TEST_F(SerialTest, TheLineHoldsBackAfterXoffUntilXon) {
     sys_port_open();
-    pc.com1().deliver(std::string(100, 'r'));
-    rainbow::read_key();  // a look at the keyboard, then 10 ms of idle
-    rainbow::read_key();
-    EXPECT_LE(waiting_count, 10);  // 960 characters a second at 9600 baud
-    EXPECT_GT(waiting_count, 0);
-    for (int look = 0; look < 20; ++look) {
+    std::string data;
+    for (int i = 0; i < 5000; ++i) {
+        data.push_back(static_cast<char>('a' + i % 26));
+    }
+    pc.com1().deliver(data);
+    machine.take_in_line();  // what a look at the keyboard does: at most 256 come in
+    EXPECT_EQ(waiting_count, 256);
+    while (!machine.line_held()) {
         rainbow::read_key();
     }
-    EXPECT_EQ(waiting_count, 100);
+    EXPECT_EQ(pc.com1().sent(), "\x13");
+    EXPECT_GT(waiting_count, 1536);
+    const uint16_t held = waiting_count;
+    rainbow::read_key();
+    EXPECT_EQ(waiting_count, held);
+    std::string received;
+    while (received.size() < data.size()) {
+        if (std::optional<uint8_t> c = sys_port_input()) {
+            received.push_back(static_cast<char>(*c));
+        } else {
+            rainbow::read_key();
+        }
+        ASSERT_LE(waiting_count, 2048);
+    }
+    EXPECT_EQ(received, data);
 }
 
 // The first boards take the controller's interrupt through 44h.

@@ -56,9 +56,8 @@ class TerminalTest : public RainbowTest {
         steps.push_back(typed(escape_key));
         size_t next = 0;
         pc.on_idle([&](FakePc& pc) {
-            const bool settled = pc.com1().waiting() == 0 && machine.line_waiting() == 0 &&
-                                 waiting_count == 0 && pc.keys_left() == 0 &&
-                                 !machine.console().key_waiting();
+            const bool settled = pc.com1().waiting() == 0 && waiting_count == 0 &&
+                                 pc.keys_left() == 0 && !machine.console().key_waiting();
             if (!settled || next == steps.size()) {
                 return;
             }
