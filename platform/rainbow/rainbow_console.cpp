@@ -156,7 +156,12 @@ void RainbowConsole::collect() {
     if (poll_hook_ != nullptr) {
         poll_hook_();
     }
-    while (std::optional<uint8_t> c = terminal_.poll_key()) {
+    // One byte may give a key sequence's worth of keys; the rest waits in the terminal.
+    while (count_ < key_queue_size - static_cast<int>(max_key_text)) {
+        std::optional<uint8_t> c = terminal_.poll_key();
+        if (!c) {
+            break;
+        }
         feed_key_byte(*c);
     }
     if (parser_.pending() && time_is_up()) {

@@ -135,6 +135,22 @@ TEST_F(ConsoleKeysTest, ControlCTypedIsTakenByTheControlCCheck) {
     });
 }
 
+// A paste is more than the key queue holds: the rest waits with the host terminal.
+TEST_F(ConsoleKeysTest, APasteArrivesWhole) {
+    std::string pasted;
+    for (int i = 0; i < 500; ++i) {
+        pasted.push_back(static_cast<char>('a' + i % 26));
+    }
+    pc.type(pasted);
+    std::string read;
+    pc.run([&] {
+        while (std::optional<uint8_t> c = dos::direct_console_input()) {  // 06h
+            read.push_back(static_cast<char>(*c));
+        }
+    });
+    EXPECT_EQ(read, pasted);
+}
+
 TEST_F(ConsoleKeysTest, ScreenReadsAreBracketed) {
     pc.run([] {
         ScreenLine line;
