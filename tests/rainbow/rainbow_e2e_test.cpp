@@ -160,37 +160,62 @@ TEST_F(RainbowProgram, ConnectAnswersIdentificationAndTranslatesKeys) {
 }
 
 // Print Screen prints the screen the Rainbow keeps; tmux, shown everything the program wrote
-// to the host terminal, must show the same.
-TEST_F(RainbowProgram, TheKeptScreenIsWhatTmuxShows) {
+// to the host terminal, must show the same: after text from the host, and after rolling back
+// and forward, which the firmware draws.
+class KeptScreen : public RainbowProgram {
+  protected:
+    void print_and_compare(PtySession& session, PtyLine& line, const char* when) {
+        ASSERT_TRUE(session.send("\x1b[1;5Q"));  // Ctrl+F2: Print Screen
+        ASSERT_TRUE(session.send("!"));
+        ASSERT_TRUE(line.far_end.expect("!"));  // the print is done before the next key
+        // Something invisible from the host comes after all the program has drawn so far.
+        ASSERT_TRUE(line.far_end.send("\x1b[?25h"));
+        ASSERT_TRUE(session.expect("\x1b[?25h"));
+        std::optional<rainbow::TerminalCapture> real = rainbow::capture_in_tmux(session.output());
+        ASSERT_TRUE(real.has_value());
+        const std::string all = file_text(printer_);
+        std::istringstream printed(all.substr(printed_));
+        printed_ = all.size();
+        for (int row = 0; row < 24; ++row) {
+            std::string kept;
+            std::getline(printed, kept);
+            ASSERT_FALSE(kept.empty() || kept.back() != '\r') << when << " row " << row + 1;
+            kept.pop_back();
+            EXPECT_EQ(kept, real->rows[row]) << when << " row " << row + 1;
+        }
+    }
+
+    const fs::path printer_ = directory_ / "printer.txt";
+    size_t printed_ = 0;
+};
+
+TEST_F(KeptScreen, IsWhatTmuxShows) {
     if (!rainbow::tmux_available()) {
         GTEST_SKIP() << "tmux is not installed";
     }
-    const fs::path printer = directory_ / "printer.txt";
     PtyLine line = open_pty_line();
-    PtySession& session = start_rainbow({"--com1", line.slave_path, "--printer", printer.string()});
+    PtySession& session =
+        start_rainbow({"--com1", line.slave_path, "--printer", printer_.string()});
     ASSERT_TRUE(session.expect(main_prompt));
     connect(session, line);
     std::string host_output = "\r\n$ ls\r\nREADME.md  build  platform\r\n";
-    for (int i = 1; i <= 30; ++i) {
+    for (int i = 1; i <= 40; ++i) {
         host_output += "output line " + std::to_string(i) + "\r\n";
     }
-    host_output += std::string(100, '=') + "\r\n\x1b[5;20r\x1b[20;1H\n\n\x1b[r" +
+    host_output += "\x1b[1m" + std::string(100, '=') + "\x1b[0m\r\n\x1b[5;20r\x1b[20;1H\n\n\x1b[r" +
                    "\x1b[3;40Hplaced\x1b[3;42H\x1b[K\x1b[1;1H\x1bM\x1bMtop\x1b[24;1H$ done";
     ASSERT_TRUE(line.far_end.send(host_output));
     ASSERT_TRUE(session.expect("$ done"));
-    ASSERT_TRUE(session.send("\x1b[1;5Q"));  // Ctrl+F2: Print Screen
-    ASSERT_TRUE(session.send("!"));
-    ASSERT_TRUE(line.far_end.expect("!"));  // the print is done before the next key is read
-    std::optional<rainbow::TerminalCapture> real = rainbow::capture_in_tmux(session.output());
-    ASSERT_TRUE(real.has_value());
-    std::istringstream printed(file_text(printer));
-    for (int row = 0; row < 24; ++row) {
-        std::string kept;
-        std::getline(printed, kept);
-        ASSERT_FALSE(kept.empty() || kept.back() != '\r') << "row " << row + 1;
-        kept.pop_back();
-        EXPECT_EQ(kept, real->rows[row]) << "row " << row + 1;
-    }
+    print_and_compare(session, line, "after the host's text");
+    ASSERT_TRUE(session.send("\x1b[5~"));  // PageUp: Prev Screen
+    print_and_compare(session, line, "after Prev Screen");
+    ASSERT_TRUE(session.send("\x1b[6;2~"));  // Shift+PageDown: a line forward
+    print_and_compare(session, line, "after a line forward");
+    ASSERT_TRUE(session.send("\x1b[6~"));  // PageDown: Next Screen
+    print_and_compare(session, line, "after Next Screen");
+    ASSERT_TRUE(line.far_end.send(" and more"));
+    ASSERT_TRUE(session.expect(" and more"));
+    print_and_compare(session, line, "after more text at the cursor put back");
     ASSERT_TRUE(
         session.send("\x1d"
                      "c"));
