@@ -99,7 +99,8 @@ class RainbowMachine {
     void take_in_line();
     // The program looks for keys in vain while XOFF holds input back.
     bool idle_while_held();
-    // Characters arriving at the controller now, each with its interrupt (no pacing).
+    // Characters arriving at the controller now, each with its interrupt, whatever the line
+    // holds (tests use it to bring exact amounts).
     void arrive(const uint8_t* data, int count);
     // Raises the controller's interrupt while it asks for one and the program allows it.
     void service_interrupts();

@@ -92,9 +92,7 @@ void RainbowConsole::write(const uint8_t* data, size_t count) {
     queue_reply();
 }
 
-// The terminal gets the cells at their place and then its cursor, rendition, margins' origin
-// and insert mode back as the model has them, a pending wrap included (by writing the last
-// column again).
+// The terminal gets the cells at their place, then its cursor back (below).
 void RainbowConsole::show_cells(int row, int column, const uint8_t* characters,
                                 const uint8_t* attributes, int count) {
     VtScreen& screen = output_.screen();
@@ -113,19 +111,24 @@ void RainbowConsole::show_cells(int row, int column, const uint8_t* characters,
         }
         length += cell_text(cell.character, text + length);
     }
-    length += append(text + length, screen.insert_mode() ? "\x1b[4h" : "");
-    length += append(text + length, screen.origin_mode() ? "\x1b[?6h" : "");
+    length += cursor_back(text + length);
+    terminal_.write(text, length);
+}
+
+// The terminal's cursor, rendition, origin and insert modes as the model has them, a pending
+// wrap included (by writing the last column again).
+size_t RainbowConsole::cursor_back(uint8_t* out) {
+    const VtScreen& screen = output_.screen();
+    size_t length = append(out, screen.insert_mode() ? "\x1b[4h" : "");
+    length += append(out + length, screen.origin_mode() ? "\x1b[?6h" : "");
+    const int top = screen.origin_mode() ? screen.scroll_top() : 0;
+    length += cursor_to(screen.cursor_row() - top, screen.cursor_column(), out + length);
     if (screen.wrap_pending()) {
         const Cell last = screen.cell(screen.cursor_row(), screen.columns() - 1);
-        length += cursor_to(screen.cursor_row(), screen.columns() - 1, text + length);
-        length += rendition(last.attribute, text + length);
-        length += cell_text(last.character, text + length);
-    } else {
-        const int top = screen.origin_mode() ? screen.scroll_top() : 0;
-        length += cursor_to(screen.cursor_row() - top, screen.cursor_column(), text + length);
+        length += rendition(last.attribute, out + length);
+        length += cell_text(last.character, out + length);
     }
-    length += rendition(screen.current_attribute(), text + length);
-    terminal_.write(text, length);
+    return length + rendition(screen.current_attribute(), out + length);
 }
 
 // ---- Keys ----

@@ -58,6 +58,7 @@ class RainbowConsole : public host::Console, private KeyOut {
     bool time_is_up() const;
     std::optional<uint8_t> next_text_byte();
     void queue_reply();
+    size_t cursor_back(uint8_t* out);
     void pop_key();
 
     host::Console& terminal_;

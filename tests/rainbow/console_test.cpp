@@ -10,6 +10,7 @@
 #include "platform/rainbow/key_codes.h"
 #include "tests/rainbow/rainbow_fixture.h"
 #include "tests/rainbow/screen_text.h"
+#include "tests/rainbow/tmux_capture.h"
 
 namespace tarnel::test {
 namespace {
@@ -149,6 +150,32 @@ TEST_F(ConsoleKeysTest, APasteArrivesWhole) {
         }
     });
     EXPECT_EQ(read, pasted);
+}
+
+// What the firmware writes reaches the terminal at its place, and the terminal's cursor goes
+// back where the model has it, in the margins of origin mode, with its wrap still pending.
+TEST_F(ConsoleKeysTest, FirmwareWritesLeaveTheTerminalsCursorAlone) {
+    if (!rainbow::tmux_available()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    pc.run([] {
+        dos::display_string("\x1b[5;20r\x1b[?6h\x1b[3;1H$");  // 09h
+        dos::display_string(
+            "12345678901234567890123456789012345678901234567890123456789012345678901234567890$");
+        const uint8_t text[] = {'f', 'w'};
+        const uint8_t attributes[] = {0x0F, 0x0E};
+        rainbow::write_screen(0, 1, 5, text, attributes, 2);  // int 18h function 20
+        dos::display_string("x$");
+    });
+    std::optional<rainbow::TerminalCapture> real = rainbow::capture_in_tmux(pc.screen());
+    ASSERT_TRUE(real.has_value());
+    for (int row = 0; row < 24; ++row) {
+        EXPECT_EQ(row_text(screen(), row), real->rows[row]) << "row " << row + 1;
+    }
+    EXPECT_EQ(screen().cursor_row(), real->cursor_y);
+    EXPECT_EQ(screen().cursor_column(), real->cursor_x);
+    EXPECT_EQ(row_text(screen(), 0), "    fw");
+    EXPECT_EQ(row_text(screen(), 7), "x");  // wrapped from the line at margin row 3
 }
 
 TEST_F(ConsoleKeysTest, ScreenReadsAreBracketed) {
