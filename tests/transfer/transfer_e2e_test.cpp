@@ -1,0 +1,368 @@
+// Two real programs on the two ends of a pseudo-terminal line, each under a console of its own:
+// one RECEIVEs, the other SENDs, and the files that arrive are compared byte for byte.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/program_sessions.h"
+#include "tests/support/pty_session_relay.h"
+
+namespace tarnel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+constexpr char prompt[] = "Tarnel-MS>";
+// A 1 MiB transfer in the sanitizer build on a loaded machine.
+constexpr seconds transfer_limit{120};
+
+std::string binary_of(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random() & 0xFF);
+    }
+    return bytes;
+}
+
+std::string text_of(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> words = {"the", "packet", "file",  "line", "record",
+                                            "~~~", "#",      "     ", "$",    "data"};
+    std::string text;
+    while (text.size() < size) {
+        text += words[random() % words.size()];
+        text += random() % 8 == 0 ? "\r\n" : " ";
+    }
+    text.resize(size);
+    return text;
+}
+
+// What a side showed from the command typed to the prompt after it.
+struct Shown {
+    std::string text;
+    bool has(std::string_view part) const { return text.find(part) != std::string::npos; }
+};
+
+class Transfer : public ProgramSessions {
+  protected:
+    // The receiver opens a new pty (with its own PC options after it), the sender its far end.
+    void start(std::vector<std::string> receiver_options = {}) {
+        receiver_dir_ = new_directory();
+        sender_dir_ = new_directory();
+        std::vector<std::string> arguments = {"--com1", "pty"};
+        arguments.insert(arguments.end(), receiver_options.begin(), receiver_options.end());
+        receiver_ = &start_program("mstarnel-generic", arguments, receiver_dir_);
+        const std::optional<std::string> line = receiver_->console().expect_line("COM1 is ");
+        ASSERT_TRUE(line.has_value()) << receiver_->output();
+        start_sender(*line);
+    }
+
+    // Both programs on the ends of the fault relay.
+    void start_through(FaultRelay& relay) {
+        receiver_dir_ = new_directory();
+        sender_dir_ = new_directory();
+        receiver_ = &start_program("mstarnel-generic", {"--com1", relay.a_path()}, receiver_dir_);
+        start_sender(relay.b_path());
+    }
+
+    void start_sender(const std::string& line) {
+        sender_ = &start_program("mstarnel-generic", {"--com1", line}, sender_dir_);
+        ASSERT_TRUE(receiver_->expect(prompt));
+        ASSERT_TRUE(sender_->expect(prompt));
+    }
+
+    void TearDown() override {
+        for (PtySession* session : {sender_, receiver_}) {
+            if (session != nullptr) {
+                exit_program(*session);
+            }
+        }
+    }
+
+    // Commands at a prompt, each answered by the next prompt.
+    static void type_commands(PtySession& session, const std::vector<std::string>& commands) {
+        for (const std::string& command : commands) {
+            ASSERT_TRUE(session.send(command + "\r"));
+            ASSERT_TRUE(session.expect(prompt)) << command;
+        }
+    }
+
+    // RECEIVE on one side, then SEND on the other; `during` runs once both have begun.
+    void transfer(const std::string& send_command, const std::string& receive_command = "receive",
+                  const std::vector<std::string>& settings = {},
+                  const std::function<void()>& during = nullptr) {
+        type_commands(*receiver_, settings);
+        type_commands(*sender_, settings);
+        received_from_ = receiver_->output().size();
+        sent_from_ = sender_->output().size();
+        ASSERT_TRUE(receiver_->send(receive_command + "\r"));
+        ASSERT_TRUE(sender_->send(send_command + "\r"));
+        if (during) {
+            during();
+        }
+        ASSERT_TRUE(both_show(prompt)) << sender_->output() << receiver_->output();
+    }
+
+    // Waits until both sides have shown text, reading the screens of both meanwhile: a side
+    // whose screen is not read stops when its terminal's buffer is full.
+    bool both_show(std::string_view text) {
+        const auto deadline = std::chrono::steady_clock::now() + transfer_limit;
+        bool shown[2] = {false, false};
+        PtySession* sides[2] = {sender_, receiver_};
+        while (!(shown[0] && shown[1])) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (!shown[i]) {
+                    shown[i] = sides[i]->expect(text, std::chrono::milliseconds(20));
+                } else {
+                    sides[i]->console().read_available();
+                }
+            }
+        }
+        return true;
+    }
+
+    // Waits for text on one side, reading the other side's screen meanwhile.
+    bool side_shows(PtySession& side, std::string_view text) {
+        PtySession& other = &side == sender_ ? *receiver_ : *sender_;
+        const auto deadline = std::chrono::steady_clock::now() + transfer_limit;
+        while (!side.expect(text, std::chrono::milliseconds(20))) {
+            other.console().read_available();
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Shown sender_shown() const { return {sender_->output().substr(sent_from_)}; }
+    Shown receiver_shown() const { return {receiver_->output().substr(received_from_)}; }
+
+    void put(const std::string& name, const std::string& contents) {
+        write_file(sender_dir_ / name, contents);
+    }
+    std::optional<std::string> arrived(const std::string& name) const {
+        return read_file(receiver_dir_ / name);
+    }
+
+    PtySession* receiver_ = nullptr;
+    PtySession* sender_ = nullptr;
+    fs::path receiver_dir_;
+    fs::path sender_dir_;
+    size_t received_from_ = 0;
+    size_t sent_from_ = 0;
+};
+
+const std::vector<size_t> sizes = {0, 1, 127, 128, 129, 1000, 1 << 20};
+
+class FileSizes : public Transfer, public testing::WithParamInterface<size_t> {};
+
+TEST_P(FileSizes, SingleTextAndBinaryFilesArriveIdentical) {
+    start();
+    const size_t size = GetParam();
+    put("TEXT.TXT", text_of(size, 1));
+    put("DATA.BIN", binary_of(size, 2));
+    for (const char* name : {"TEXT.TXT", "DATA.BIN"}) {
+        SCOPED_TRACE(name);
+        transfer(std::string("send ") + name);
+        EXPECT_EQ(arrived(name), read_file(sender_dir_ / name));
+        EXPECT_TRUE(sender_shown().has("Completed"));
+        EXPECT_TRUE(receiver_shown().has("Completed"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileSizes, testing::ValuesIn(sizes));
+
+TEST_F(Transfer, AWildcardBatchOfEverySizeArrivesIdentical) {
+    start();
+    std::vector<std::string> names;
+    for (size_t size : sizes) {
+        const std::string suffix = std::to_string(size % 100000);
+        names.push_back("T" + suffix + ".TXT");
+        put(names.back(), text_of(size, static_cast<unsigned>(size) + 3));
+        names.push_back("B" + suffix + ".BIN");
+        put(names.back(), binary_of(size, static_cast<unsigned>(size) + 4));
+    }
+    transfer("send *.*");
+    for (const std::string& name : names) {
+        EXPECT_EQ(arrived(name), read_file(sender_dir_ / name)) << name;
+    }
+    EXPECT_TRUE(sender_shown().has("Completed"));
+    EXPECT_TRUE(receiver_shown().has("Completed"));
+}
+
+// The settings both sides are given, and a batch of text and binary data through them.
+struct LineCase {
+    const char* name;
+    std::vector<std::string> settings;
+};
+
+class LineSettings : public Transfer, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineSettings, ABatchArrivesIdentical) {
+    start();
+    put("TEXT.TXT", text_of(20000, 5));
+    put("DATA.BIN", binary_of(20000, 6));
+    put("RUNS.BIN", std::string(500, '~') + std::string(300, '\0') + std::string(200, '#'));
+    transfer("send *.*", "receive", GetParam().settings);
+    for (const char* name : {"TEXT.TXT", "DATA.BIN", "RUNS.BIN"}) {
+        EXPECT_EQ(arrived(name), read_file(sender_dir_ / name)) << name;
+    }
+    EXPECT_TRUE(sender_shown().has("Completed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineSettings,
+    testing::Values(LineCase{"OneCharacterChecksum", {"set block-check-type 1"}},
+                    LineCase{"TwoCharacterChecksum", {"set block-check-type 2"}},
+                    LineCase{"Crc", {"set block-check-type 3"}},
+                    // "~" as the control prefix leaves no repeat prefix.
+                    LineCase{"NoRepeatCounts", {"set send quote 126"}},
+                    // With parity the eighth bit needs the 8-bit prefix.
+                    LineCase{"EightBitPrefixWithParity", {"set parity even"}},
+                    LineCase{"ShortPackets", {"set receive packet-length 20"}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+TEST_F(Transfer, AnExistingFileMakesTheNewOneRenamed) {
+    start();
+    write_file(receiver_dir_ / "REPORT.TXT", "already here");
+    put("REPORT.TXT", "the new report");
+    transfer("send report.txt");
+    EXPECT_EQ(arrived("REPORT.TXT"), "already here");
+    EXPECT_EQ(arrived("REPOR&.TXT"), "the new report");
+    EXPECT_TRUE(receiver_shown().has("Renaming file to REPOR&  TXT"));
+}
+
+TEST_F(Transfer, ReceiveWithANameAndWithADrive) {
+    const fs::path other = new_directory();
+    start({"--drive", "B=" + other.string()});
+    put("ONE.TXT", "one");
+    put("TWO.TXT", "two");
+    transfer("send *.txt", "receive new.txt");
+    EXPECT_EQ(arrived("NEW.TXT"), "one");
+    EXPECT_EQ(arrived("TWO.TXT"), "two");
+    transfer("send *.txt", "receive b:");
+    EXPECT_EQ(read_file(other / "ONE.TXT"), "one");
+    EXPECT_EQ(read_file(other / "TWO.TXT"), "two");
+}
+
+TEST_F(Transfer, ThePrinterAndTheScreenAsDestinations) {
+    const fs::path printer = new_directory() / "printer.out";
+    start({"--printer", printer.string()});
+    put("PRINT.TXT", "to the printer\r\n");
+    put("SHOW.TXT", "costs $5\r\n");
+    type_commands(*receiver_, {"set destination printer"});
+    transfer("send print.txt");
+    EXPECT_EQ(read_file(printer), "to the printer\r\n\x1A\x0C");
+    type_commands(*receiver_, {"set destination screen"});
+    transfer("send show.txt");
+    EXPECT_TRUE(receiver_shown().has("\r\n\r\nSHOW.TXT\r\ncosts $5\r\n"));
+    EXPECT_FALSE(receiver_shown().has("Completed"));
+    EXPECT_EQ(arrived("SHOW.TXT"), std::nullopt);
+}
+
+// Keys typed while the second of three files goes, at the sender or at the receiver.
+struct KeyCase {
+    const char* name;
+    bool at_sender;
+    const char* key;
+    const char* last_file_result;  // what the typing side shows at the end
+    bool third_arrives;
+};
+
+class Keys : public Transfer, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Keys, DuringTheSecondOfThreeFiles) {
+    const KeyCase& c = GetParam();
+    start();
+    for (const char* name : {"A.BIN", "B.BIN", "C.BIN"}) {
+        put(name, binary_of(400000, name[0]));
+    }
+    transfer("send *.bin", "receive", {}, [&] {
+        PtySession& side = c.at_sender ? *sender_ : *receiver_;
+        ASSERT_TRUE(side_shows(side, "B.BIN"));
+        ASSERT_TRUE(side.send(c.key));
+    });
+    EXPECT_EQ(arrived("A.BIN"), read_file(sender_dir_ / "A.BIN"));
+    // An incomplete file is discarded.
+    EXPECT_EQ(arrived("B.BIN"), std::nullopt);
+    EXPECT_EQ(arrived("C.BIN").has_value(), c.third_arrives);
+    if (c.third_arrives) {
+        EXPECT_EQ(arrived("C.BIN"), read_file(sender_dir_ / "C.BIN"));
+    }
+    const Shown shown = c.at_sender ? sender_shown() : receiver_shown();
+    EXPECT_TRUE(shown.has(*c.key == 0x18 ? "File interrupt" : "File group interrupt"));
+    EXPECT_TRUE(shown.has(c.last_file_result));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cancel, Keys,
+    testing::Values(KeyCase{"ControlXAtTheSender", true, "\x18", "Completed", true},
+                    KeyCase{"ControlZAtTheSender", true, "\x1A", "Interrupted", false},
+                    KeyCase{"ControlXAtTheReceiver", false, "\x18", "Completed", true},
+                    KeyCase{"ControlZAtTheReceiver", false, "\x1A", "Interrupted", false}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST_F(Transfer, ControlETellsTheOtherSide) {
+    start();
+    put("BIG.BIN", binary_of(1 << 20, 9));
+    transfer("send big.bin", "receive", {}, [&] {
+        ASSERT_TRUE(side_shows(*sender_, "^U\r\n1^U"));  // a kilobyte sent
+        ASSERT_TRUE(sender_->send("\x05"));
+    });
+    EXPECT_TRUE(sender_shown().has("Failed"));
+    EXPECT_TRUE(receiver_shown().has("User intervention"));
+    EXPECT_TRUE(receiver_shown().has("Failed"));
+}
+
+// Control-C ends the sender's side without a word to the receiver, which is then ended the
+// same way.
+TEST_F(Transfer, ControlCEndsOneSideSilently) {
+    start();
+    put("BIG.BIN", binary_of(1 << 20, 10));
+    transfer("send big.bin", "receive", {}, [&] {
+        ASSERT_TRUE(side_shows(*sender_, "^U\r\n1^U"));  // a kilobyte sent
+        ASSERT_TRUE(sender_->send("\x03"));
+        ASSERT_TRUE(side_shows(*sender_, "Failed"));
+        ASSERT_TRUE(receiver_->send("\x03"));
+    });
+    EXPECT_TRUE(receiver_shown().has("Failed"));
+    EXPECT_FALSE(receiver_shown().has("User intervention"));
+}
+
+// 0.5% of the characters changed and 1% lost, each way: with the CRC every damaged packet is
+// seen and sent again, and short packets keep the chance that one gets through high. The
+// sender times out first, so the two sides do not both send when a packet is lost.
+TEST_F(Transfer, ABatchThroughAFaultyLineArrivesIdentical) {
+    FaultRelay relay({"--corrupt", "0.005", "--drop", "0.01", "--seed", "11"});
+    start_through(relay);
+    put("TEXT.TXT", text_of(600, 12));
+    put("DATA.BIN", binary_of(300, 13));
+    put("EMPTY.TXT", "");
+    const std::vector<std::string> both = {"set block-check-type 3", "set timer on",
+                                           "set receive packet-length 30"};
+    type_commands(*receiver_, {"set send timeout 3"});
+    type_commands(*sender_, {"set send timeout 1"});
+    transfer("send *.*", "receive", both);
+    for (const char* name : {"TEXT.TXT", "DATA.BIN", "EMPTY.TXT"}) {
+        EXPECT_EQ(arrived(name), read_file(sender_dir_ / name)) << name;
+    }
+    EXPECT_TRUE(sender_shown().has("Completed")) << sender_shown().text;
+    EXPECT_TRUE(receiver_shown().has("Completed"));
+    const std::optional<RelayReport> report = relay.stop();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_GT(report->a_to_b.dropped + report->b_to_a.dropped, 0u);
+    EXPECT_GT(report->a_to_b.corrupted + report->b_to_a.corrupted, 0u);
+}
+
+}  // namespace
+}  // namespace tarnel::test
