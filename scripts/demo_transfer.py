@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""The transfer of `make demo`: two instances of mstarnel-generic, each with a pseudo-terminal of
+its own as its console, on the two ends of a pty line. The first runs RECEIVE, the second SENDs
+a few files with a wildcard; the sender's status screen is shown as it runs, the receiver's after
+it, and the files that arrived are compared with those sent. Works with or without a terminal.
+
+usage: demo_transfer.py PROGRAM
+"""
+
+import os
+import pty
+import random
+import re
+import select
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+PROMPT = b"Tarnel-MS>"
+LIMIT = 120  # seconds for any one wait
+
+
+class Station:
+    """One program under a pseudo-terminal console of its own."""
+
+    def __init__(self, name, argv, directory, echo=False):
+        self.name = name
+        self.echo = echo
+        self.output = bytearray()
+        self.seen = 0
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(directory)
+            os.execv(argv[0], argv)
+
+    def type(self, keys):
+        os.write(self.fd, keys.encode())
+
+    def take(self):
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:  # the program has ended and its terminal is gone
+            data = b""
+        if self.echo and data:
+            sys.stdout.write(data.decode("latin-1"))
+            sys.stdout.flush()
+        self.output += data
+        return bool(data)
+
+    def close(self):
+        """Lets the program end after its EXIT, or ends it."""
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            if os.waitpid(self.pid, os.WNOHANG)[0]:
+                break
+            if select.select([self.fd], [], [], 0.1)[0] and not self.take():
+                continue
+        else:
+            os.kill(self.pid, signal.SIGTERM)
+            os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+def wait_for(stations, station, pattern):
+    """Reads every station (a console that is not read stops its program) until pattern shows
+    on station after what was matched before; returns the match."""
+    deadline = time.monotonic() + LIMIT
+    while True:
+        match = re.compile(pattern).search(bytes(station.output), station.seen)
+        if match:
+            station.seen = match.end()
+            return match
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise RuntimeError(f"{station.name}: {pattern!r} did not come; it showed:\n"
+                               + station.output.decode("latin-1"))
+        ready, _, _ = select.select([s.fd for s in stations], [], [], left)
+        for s in stations:
+            if s.fd in ready and not s.take() and s is station:
+                raise RuntimeError(f"{station.name} ended early")
+
+
+def make_files(directory):
+    rng = random.Random(1985)
+    lines = "".join(f"Line {n}: the quick brown fox jumps over the lazy dog.\r\n"
+                    for n in range(400))
+    files = {
+        "README.TXT": b"Sent by Tarnel-MS, the packet protocol of the MS-DOS era.\r\n",
+        "LETTERS.TXT": lines.encode(),
+        "RANDOM.BIN": rng.randbytes(20000),
+        "EMPTY.DAT": b"",
+    }
+    for name, contents in files.items():
+        with open(os.path.join(directory, name), "wb") as f:
+            f.write(contents)
+    return files
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    work = tempfile.mkdtemp(prefix="tarnel-demo-")
+    sending = os.path.join(work, "sender")
+    receiving = os.path.join(work, "receiver")
+    os.mkdir(sending)
+    os.mkdir(receiving)
+    files = make_files(sending)
+    stations = []
+    try:
+        receiver = Station("receiver", [program, "--com1", "pty"], receiving)
+        stations.append(receiver)
+        line = wait_for(stations, receiver, rb"COM1 is (/dev/pts/\d+)").group(1).decode()
+        wait_for(stations, receiver, re.escape(PROMPT))
+        print(f"Receiver: drive A: is {receiving}, COM1 is {line}")
+        sender = Station("sender", [program, "--com1", line], sending, echo=True)
+        stations.append(sender)
+        print(f"Sender:   drive A: is {sending}, COM1 is the other end of {line}")
+        print("Sender's screen:")
+        wait_for(stations, sender, re.escape(PROMPT))
+        receiver.type("receive\r")
+        wait_for(stations, receiver, rb"In progress")
+        sender.type("send *.*\r")
+        result = wait_for(stations, sender, rb"Completed|Interrupted|Failed").group(0)
+        wait_for(stations, sender, re.escape(PROMPT))
+        wait_for(stations, receiver, rb"Completed|Interrupted|Failed")
+        wait_for(stations, receiver, re.escape(PROMPT))
+        print("\n\nReceiver's screen:")
+        shown = receiver.output.decode("latin-1")
+        print(shown[shown.find("receive"):])
+        for station in stations:
+            station.type("exit\r")
+        print("\nThe files, sent and received:")
+        same = True
+        for name, contents in files.items():
+            path = os.path.join(receiving, name)
+            arrived = open(path, "rb").read() if os.path.exists(path) else None
+            verdict = "identical" if arrived == contents else "DIFFERENT"
+            same = same and arrived == contents
+            print(f"  {name:<12} {len(contents):>6} bytes  {verdict}")
+        print("Transfer " + result.decode() + ("; every file arrived identical." if same else "."))
+        return 0 if same and result == b"Completed" else 1
+    finally:
+        for station in stations:
+            station.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
