@@ -66,14 +66,19 @@ void PosixHost::printer_write(const uint8_t* data, size_t count) {
     }
 }
 
-// Blocks only on the second "nothing waiting" in a row with nothing moved in between, and
-// only until the keyboard or a line has something: a polling loop sleeps in poll(2), a
-// character that arrives ends the wait at once and is taken in right away.
+// Blocks on every second "nothing waiting" in a row with nothing moved in between (a loop
+// that checks the line and then the keyboard waits once a round), and only until the
+// keyboard or a line has something: a polling loop sleeps in poll(2), a character that
+// arrives ends the wait at once and is taken in right away.
 void PosixHost::idle() {
     flush_lines();
     console_.flush_if_old();
     if (activity_count() != activity_seen_) {
         activity_seen_ = activity_count();
+        empty_answers_ = 0;
+        return;
+    }
+    if (++empty_answers_ % 2 != 0) {
         return;
     }
     if (console_.buffered()) {

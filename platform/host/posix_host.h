@@ -13,7 +13,9 @@ namespace host {
 
 class PosixHost : public Host {
   public:
-    static constexpr int idle_wait_ms = 10;
+    // A packet wait reads the clock only every 100 rounds of port and keyboard checks, each
+    // round waiting once: short enough that its time-out ends at most 0.4 s late.
+    static constexpr int idle_wait_ms = 4;
 
     PosixHost(int keyboard_fd, int screen_fd);
     ~PosixHost() override;
@@ -39,6 +41,7 @@ class PosixHost : public Host {
     std::string printer_path_;
     int printer_fd_ = -1;
     unsigned long activity_seen_ = 0;
+    unsigned empty_answers_ = 0;
 };
 
 }  // namespace host
