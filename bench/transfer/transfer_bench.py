@@ -172,46 +172,88 @@ def idle_cpu_fraction(program, seconds=3.0):
         shutil.rmtree(target, ignore_errors=True)
 
 
-def lrzsz(sender_argv, receiver_argv, source, name, timeout=600):
-    """sender on the master of a pty pair, receiver on its slave, both with stdin and stdout on
-    the line. Returns (seconds, cpu sender, cpu receiver)."""
+def lrzsz(sender_argv, receiver_argv, source, name, timeout=900):
+    """The two lrzsz programs on two pseudo-terminals whose masters this process joins, as a
+    null-modem cable joins two serial ports: each program has a terminal of its own. (On the
+    two ends of one pty pair both set the modes of the one pair, and an input flush of one side
+    discards what the other has just sent: XMODEM then crawls from time-out to time-out.)
+    The time runs from the first byte of the file written to its last: on these lines the
+    programs' opening call and closing handshake sometimes wait for a time-out of their own,
+    which says nothing of how fast they move data. Returns (seconds, cpu sender, cpu
+    receiver); XMODEM's padding of the last block is allowed."""
     target = tempfile.mkdtemp(prefix="bench-lrzsz-")
-    master, slave = pty.openpty()
-    tty.setraw(slave)
+    arriving = os.path.join(target, name)
+    size = os.path.getsize(os.path.join(source, name))
+    masters, slaves = [], []
+    for _ in range(2):
+        master, slave = pty.openpty()
+        tty.setraw(slave)
+        masters.append(master)
+        slaves.append(slave)
+    processes = []
     try:
-        start = time.monotonic()
-        receiver = subprocess.Popen(receiver_argv, cwd=target, stdin=slave, stdout=slave,
-                                    stderr=subprocess.DEVNULL)
-        sender = subprocess.Popen(sender_argv, cwd=source, stdin=master, stdout=master,
+        receiver = subprocess.Popen(receiver_argv, cwd=target, stdin=slaves[0],
+                                    stdout=slaves[0], stderr=subprocess.DEVNULL)
+        sender = subprocess.Popen(sender_argv, cwd=source, stdin=slaves[1], stdout=slaves[1],
                                   stderr=subprocess.DEVNULL)
+        processes = [sender, receiver]
+        for fd in slaves:
+            os.close(fd)
+        slaves = []
         usage = {}
-        deadline = start + timeout
+        first = last = None
+        deadline = time.monotonic() + timeout
         while len(usage) < 2:
-            for process in (sender, receiver):
-                if process.pid in usage:
+            ready, _, _ = select.select(masters, [], [], 0.01)
+            for fd in ready:
+                try:
+                    data = os.read(fd, 65536)
+                except OSError:
                     continue
-                pid, status, rusage = os.wait4(process.pid, os.WNOHANG)
-                if pid:
-                    usage[pid] = rusage.ru_utime + rusage.ru_stime
-                    process.returncode = status
+                other = masters[1] if fd == masters[0] else masters[0]
+                while data:
+                    data = data[os.write(other, data):]
+            if last is None:
+                written = os.path.getsize(arriving) if os.path.exists(arriving) else 0
+                now = time.monotonic()
+                if first is None and written > 0:
+                    first = now
+                if written >= size:
+                    last = now
+                    deadline = min(deadline, now + 15)  # for the closing handshake
+            for process in processes:
+                if process.pid not in usage:
+                    pid, _, rusage = os.wait4(process.pid, os.WNOHANG)
+                    if pid:
+                        usage[pid] = rusage.ru_utime + rusage.ru_stime
             if time.monotonic() > deadline:
-                sender.kill()
-                receiver.kill()
-                raise RuntimeError(f"{sender_argv[0]} timed out")
-            time.sleep(0.002)
-        elapsed = time.monotonic() - start
-        if not same_file(os.path.join(source, name), os.path.join(target, name)):
+                if last is None:
+                    raise RuntimeError(f"{sender_argv[0]} timed out")
+                for process in processes:
+                    if process.pid not in usage:
+                        process.kill()
+                        _, _, rusage = os.wait4(process.pid, 0)
+                        usage[process.pid] = rusage.ru_utime + rusage.ru_stime
+        with open(os.path.join(source, name), "rb") as sent, open(arriving, "rb") as got:
+            original, received = sent.read(), got.read()
+        padding = received[len(original):]
+        if not received.startswith(original) or padding.strip(b"\x1a") or len(padding) >= 128:
             raise RuntimeError(f"{sender_argv[0]}: {name} arrived different")
-        return elapsed, usage[sender.pid], usage[receiver.pid]
+        return max(last - (first or last), 1e-3), usage[sender.pid], usage[receiver.pid]
     finally:
-        os.close(master)
-        os.close(slave)
+        for process in processes:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        for fd in masters + slaves:
+            os.close(fd)
         shutil.rmtree(target, ignore_errors=True)
 
 
 class Relay:
     def __init__(self, relay, baud):
-        self.process = subprocess.Popen([relay, "--baud", str(baud)], stdout=subprocess.PIPE,
+        pacing = ["--baud", str(baud)] if baud else []
+        self.process = subprocess.Popen([relay] + pacing, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
         self.a = self.process.stdout.readline().split()[-1]
         self.b = self.process.stdout.readline().split()[-1]
