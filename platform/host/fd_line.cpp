@@ -51,9 +51,16 @@ bool FdLine::read_available() {
     return true;
 }
 
-size_t FdLine::read(uint8_t* buffer, size_t count) {
+// A look at the line that sends held output answers from what is buffered only: the answer to
+// what just left cannot be here yet, and the host's idle wait that follows watches the line.
+bool FdLine::look() {
+    const bool sending = held_ > 0;
     flush();
-    if (!buffered() && !fill()) {
+    return buffered() || (!sending && fill());
+}
+
+size_t FdLine::read(uint8_t* buffer, size_t count) {
+    if (!look()) {
         return 0;
     }
     size_t n = std::min(count, end_ - take_);
@@ -63,8 +70,7 @@ size_t FdLine::read(uint8_t* buffer, size_t count) {
 }
 
 bool FdLine::input_ready() {
-    flush();
-    return buffered() || fill();
+    return look();
 }
 
 bool FdLine::flush() {

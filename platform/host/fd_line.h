@@ -44,6 +44,8 @@ class FdLine : public Line {
     static constexpr size_t buffer_size = 4096;
     static constexpr size_t output_size = 4096;
     bool fill();
+    // Sends what is held; whether input is buffered or (unless something was sent) has come.
+    bool look();
     // The read of fill, when the descriptor is known to be readable.
     bool read_available();
 
