@@ -19,9 +19,11 @@ run connect_bench
 run rainbow_console_bench
 run rainbow_connect_bench
 
-# The transfer benchmark compares with lrzsz (XMODEM and ZMODEM) over the same pty pair.
+# The transfer benchmark compares with lrzsz (XMODEM and ZMODEM); it installs it when missing.
 if ! command -v sx >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lrzsz >/dev/null || true
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq lrzsz >/dev/null 2>&1 ||
+    { apt-get update -qq >/dev/null && apt-get install -y -qq lrzsz >/dev/null; } || true
 fi
 echo
 echo "== transfer"

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Transfer benchmark: two instances of mstarnel-generic, each under its own pseudo-terminal
-console, move 8 MiB of random binary data and 8 MiB of text over a pty pair; lrzsz (XMODEM-128
-with sx/rx, ZMODEM with sz/rz) moves the same files over a pty pair for comparison. Then the
-same program through the paced fault relay at 9600 and 115200 baud, against the stop-and-wait
-bound for the characters it put on the line, and the CPU an idle packet wait takes.
+console, move 8 MiB of random binary data and 8 MiB of text over a pty pair (one opens a new
+pty, the other its far end); lrzsz (XMODEM-128 with sx/rx, ZMODEM with sz/rz) moves the same
+files between two ptys joined as by a null-modem cable, for comparison. Then the program
+through the paced fault relay at 9600 and 115200 baud, against the stop-and-wait bound for the
+characters it put on the line, and the CPU an idle packet wait takes. Figures only: nothing
+here passes or fails on a time.
 
-usage: transfer_bench.py BUILD_DIR [--size BYTES] [--paced-sizes N9600,N115200] [--quick]
+usage: transfer_bench.py BUILD_DIR [--size BYTES] [--paced-sizes N9600,N115200]
+                         [--skip-lrzsz] [--skip-paced]
 """
 
 import argparse
@@ -293,6 +296,9 @@ def main():
     parser.add_argument("--skip-paced", action="store_true")
     options = parser.parse_args()
 
+    if not options.skip_lrzsz and shutil.which("sx") is None:
+        print("lrzsz is not installed (apt-get install lrzsz): no comparison with it")
+        options.skip_lrzsz = True
     program = os.path.join(os.path.abspath(options.build), "mstarnel-generic")
     relay = os.path.join(os.path.abspath(options.build), "fault_relay")
     source = tempfile.mkdtemp(prefix="bench-send-")
