@@ -2,6 +2,9 @@
 // collision, hostile file headers, the printer and the screen, repeated and misnumbered
 // packets, cancellations, every failure text.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -406,6 +409,46 @@ TEST_F(Receive, ARepeatedEndOfFileFiveTimesOverEndsTheTransfer) {
     EXPECT_EQ(peer.received().back().data, "?Unable to receive end of file");
     EXPECT_TRUE(shows(screen, "Failed"));
     EXPECT_EQ(pc.read_file("FOO.TXT"), "foo");
+}
+
+// The host refuses to let a file grow past 300 bytes, as a full disk would: the third record
+// cannot be written.
+class FullDisk : public Receive {
+  protected:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = 300;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FullDisk() override {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(FullDisk, AWriteFailureEndsTheTransferAndDiscardsTheFile) {
+    for (const char* commands : {"", "set incomplete keep\r"}) {
+        SCOPED_TRACE(commands);
+        sender_sends_files({{"BIG.BIN", bytes_of(1000, 3)}});
+        const std::string screen = session(std::string(commands) + "receive\r");
+        ASSERT_FALSE(peer.received().empty());
+        EXPECT_EQ(peer.received().back().type, 'E');
+        EXPECT_EQ(peer.received().back().data, "?Unable to receive data");
+        EXPECT_TRUE(shows(screen, "\r\n?Disk full"));
+        // The screen is left to the message: no result line follows.
+        EXPECT_FALSE(shows(screen, "Failed"));
+        if (*commands == 0) {
+            EXPECT_EQ(pc.read_file("BIG.BIN"), std::nullopt);
+        } else {
+            EXPECT_EQ(pc.read_file("BIG.BIN"), bytes_of(256, 3));
+        }
+    }
 }
 
 TEST_F(Receive, TheSendersErrorEndsTheTransferAndKeepsTheFile) {
