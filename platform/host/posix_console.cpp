@@ -113,7 +113,6 @@ void PosixConsole::write(const uint8_t* data, size_t count) {
     }
     std::memcpy(output_ + held_, data, count);
     held_ += count;
-    flush_if_old();
 }
 
 void PosixConsole::flush() {

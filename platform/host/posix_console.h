@@ -4,9 +4,11 @@
 // A program that polls writes the screen a few characters at a time and looks at the keyboard
 // between them (MS-DOS's Control-C check does on every character). So that this costs no
 // system call per character, screen output is held and sent when the buffer fills, when the
-// oldest held byte is output_hold_ms old (at the next write, or at the host's idle wait), before
-// the console blocks for a key, and with flush(); and a look at the keyboard that finds nothing
-// is not repeated within key_check_us. A key that has come is seen that much later at most.
+// oldest held byte is output_hold_ms old (at the host's idle wait, which a polling program
+// reaches at every "nothing waiting"), before the console blocks for a key, before the
+// terminal's modes are restored, and with flush(); and a look at the keyboard that finds
+// nothing is not repeated within key_check_us. A key that has come is seen that much later at
+// most.
 
 #include <cstddef>
 #include <cstdint>
