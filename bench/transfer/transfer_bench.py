@@ -304,6 +304,13 @@ def main():
     source = tempfile.mkdtemp(prefix="bench-send-")
     try:
         kinds = make_files(source, options.size)
+        floor = os.path.join(os.path.abspath(options.build), "pty_round_trip")
+        if os.path.exists(floor):
+            # A stop-and-wait protocol makes one such round trip per packet (about 67 bytes of
+            # random binary data, 80 of text, in a 94-character packet); XMODEM one per 128.
+            print("The floor: a bare round trip over a pty pair, nothing else done:")
+            print("  " + subprocess.run([floor, "50000"], capture_output=True, text=True,
+                                        check=True).stdout.strip())
         print(f"Over a pty pair, {options.size / MIB:.1f} MiB each:")
         results = {}
         for name, kind in kinds.items():
@@ -318,8 +325,21 @@ def main():
                 seconds, cpu_s, cpu_r = lrzsz(send, receive, source, name)
                 results[(label, kind)] = (seconds, cpu_s, cpu_r)
                 print(figures(f"{label} {kind}", seconds, cpu_s, cpu_r, options.size), flush=True)
+        # XMODEM's figures here vary from run to run with its own time-outs; the reference
+        # measured for it once on this kind of machine: 8 MiB in about 15 s, about 1.9 CPU
+        # seconds a side.
+        reference_rate, reference_cpu = 8 / 15, 1.9 / 8
+        print("Against the XMODEM-128 reference of 15 s and 1.9 CPU s a side for 8 MiB "
+              "(targets: throughput >= 4x, CPU per MiB <= 0.5x):")
+        for kind in ("binary", "text"):
+            ours_s, ours_cs, ours_cr = results[("ours", kind)]
+            mib = options.size / MIB
+            print(f"  {kind:<7} throughput {mib / ours_s / reference_rate:5.2f}x   CPU sender "
+                  f"{ours_cs / mib / reference_cpu:5.2f}x  receiver "
+                  f"{ours_cr / mib / reference_cpu:5.2f}x")
         if not options.skip_lrzsz:
-            print("Against XMODEM-128 (targets: throughput >= 4x, CPU per MiB <= 0.5x):")
+            print("Against XMODEM-128 in this run (targets: throughput >= 4x, CPU per MiB <= "
+                  "0.5x):")
             for kind in ("binary", "text"):
                 ours_s, ours_cs, ours_cr = results[("ours", kind)]
                 x_s, x_cs, x_cr = results[("XMODEM-128 (sx/rx)", kind)]
