@@ -281,6 +281,51 @@ def paced(program, relay, source, name, baud):
     return size, elapsed, efficiency, bound, carried
 
 
+def measure_floors(floor_program):
+    """The bare pty round trips, by their kind of wait: {label: (us, cpu us a side)}."""
+    if not os.path.exists(floor_program):
+        return {}
+    # A stop-and-wait protocol makes one such round trip per packet; XMODEM one per 128 bytes.
+    print("The floor: a bare round trip over a pty pair, nothing else done:")
+    output = subprocess.run([floor_program, "50000"], capture_output=True, text=True,
+                            check=True).stdout
+    floors = {}
+    for line in output.splitlines():
+        print("  " + line)
+        found = re.match(r"(.*?): .*?([\d.]+) us each; CPU per round trip ([\d.]+) us .*?"
+                         r"([\d.]+) us", line)
+        if found:
+            floors[found.group(1)] = (float(found.group(2)),
+                                      max(float(found.group(3)), float(found.group(4))))
+    return floors
+
+
+def packets_needed(data, data_field=91):
+    """About how many full packets the encoder makes of data: a control character (with or
+    without its eighth bit), DEL and the prefixes "#" and "~" take two characters."""
+    doubled = [v for v in range(256) if (v & 0x7F) < 32 or (v & 0x7F) in (127, 35, 126)]
+    characters = len(data) + sum(data.count(bytes([v])) for v in doubled)
+    return characters / (data_field - 0.5)
+
+
+def print_ceilings(floors, source, kinds, reference_rate, reference_cpu):
+    """What the floor allows at one bare round trip per packet, next to what the targets ask."""
+    if not floors:
+        return
+    print(f"At one bare round trip per packet and no work of its own, a stop-and-wait transfer "
+          f"could reach at most (targets: >= {4 * reference_rate:.2f} MiB/s, <= "
+          f"{0.5 * reference_cpu:.3f} CPU s/MiB a side):")
+    for name, kind in kinds.items():
+        with open(os.path.join(source, name), "rb") as f:
+            data = f.read()
+        packets = packets_needed(data)
+        mib = len(data) / MIB
+        for label, (round_trip_us, cpu_us) in floors.items():
+            print(f"  {kind:<7} ({packets / mib:,.0f} packets/MiB), {label}: "
+                  f"{mib / (packets * round_trip_us / 1e6):5.2f} MiB/s, "
+                  f"{packets * cpu_us / 1e6 / mib:6.3f} CPU s/MiB a side")
+
+
 def figures(label, seconds, cpu_sender, cpu_receiver, size):
     mib = size / MIB
     return (f"  {label:<24} {seconds:8.2f} s {mib / seconds:8.2f} MiB/s   CPU s/MiB "
@@ -304,13 +349,7 @@ def main():
     source = tempfile.mkdtemp(prefix="bench-send-")
     try:
         kinds = make_files(source, options.size)
-        floor = os.path.join(os.path.abspath(options.build), "pty_round_trip")
-        if os.path.exists(floor):
-            # A stop-and-wait protocol makes one such round trip per packet (about 67 bytes of
-            # random binary data, 80 of text, in a 94-character packet); XMODEM one per 128.
-            print("The floor: a bare round trip over a pty pair, nothing else done:")
-            print("  " + subprocess.run([floor, "50000"], capture_output=True, text=True,
-                                        check=True).stdout.strip())
+        floors = measure_floors(os.path.join(os.path.abspath(options.build), "pty_round_trip"))
         print(f"Over a pty pair, {options.size / MIB:.1f} MiB each:")
         results = {}
         for name, kind in kinds.items():
@@ -337,6 +376,7 @@ def main():
             print(f"  {kind:<7} throughput {mib / ours_s / reference_rate:5.2f}x   CPU sender "
                   f"{ours_cs / mib / reference_cpu:5.2f}x  receiver "
                   f"{ours_cr / mib / reference_cpu:5.2f}x")
+        print_ceilings(floors, source, kinds, reference_rate, reference_cpu)
         if not options.skip_lrzsz:
             print("Against XMODEM-128 in this run (targets: throughput >= 4x, CPU per MiB <= "
                   "0.5x):")

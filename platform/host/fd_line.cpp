@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/activity.h"
+#include "platform/host/monotonic.h"
 #include "platform/host/write_all.h"
 
 namespace host {
@@ -51,12 +52,10 @@ bool FdLine::read_available() {
     return true;
 }
 
-// A look at the line that sends held output answers from what is buffered only: the answer to
-// what just left cannot be here yet, and the host's idle wait that follows watches the line.
+// Sends what is held; whether input is buffered or has come.
 bool FdLine::look() {
-    const bool sending = held_ > 0;
     flush();
-    return buffered() || (!sending && fill());
+    return buffered() || fill();
 }
 
 size_t FdLine::read(uint8_t* buffer, size_t count) {
@@ -69,8 +68,12 @@ size_t FdLine::read(uint8_t* buffer, size_t count) {
     return n;
 }
 
+// For a while after output left, the question answers from what is buffered only: the answer
+// to what just left cannot be here yet, and the host's idle wait that follows watches the line.
+// A loop that never reaches the idle wait learns of its input answer_wait_us late at most.
 bool FdLine::input_ready() {
-    return look();
+    flush();
+    return buffered() || (monotonic_us() - sent_at_us_ >= answer_wait_us && fill());
 }
 
 bool FdLine::flush() {
@@ -79,6 +82,7 @@ bool FdLine::flush() {
     }
     const bool sent = is_socket_ ? send_all(fd_, output_, held_) : write_all(fd_, output_, held_);
     held_ = 0;
+    sent_at_us_ = monotonic_us();
     write_failed_ = write_failed_ || !sent;
     return sent;
 }

@@ -43,8 +43,9 @@ class FdLine : public Line {
   private:
     static constexpr size_t buffer_size = 4096;
     static constexpr size_t output_size = 4096;
+    static constexpr long answer_wait_us = 1000;
     bool fill();
-    // Sends what is held; whether input is buffered or (unless something was sent) has come.
+    // Sends what is held; whether input is buffered or has come.
     bool look();
     // The read of fill, when the descriptor is known to be readable.
     bool read_available();
@@ -58,7 +59,8 @@ class FdLine : public Line {
     size_t end_ = 0;
     uint8_t output_[output_size];
     size_t held_ = 0;
-    bool write_failed_ = false;  // a flush failed: the next write reports it
+    long sent_at_us_ = -answer_wait_us;  // when held output last left
+    bool write_failed_ = false;          // a flush failed: the next write reports it
 };
 
 // The termios speed for a baud rate; false when the host has none for it.

@@ -8,19 +8,10 @@
 #include <ctime>
 
 #include "platform/host/activity.h"
+#include "platform/host/monotonic.h"
 #include "platform/host/write_all.h"
 
 namespace host {
-
-namespace {
-
-long monotonic_us() {
-    struct timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000L + now.tv_nsec / 1000;
-}
-
-}  // namespace
 
 bool PosixConsole::fill_unless_just_checked() {
     const long now = monotonic_us();

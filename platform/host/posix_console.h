@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/host/host.h"
+#include "platform/host/monotonic.h"
 
 namespace host {
 
@@ -46,6 +47,8 @@ class PosixConsole : public Console {
     void flush_if_old();
     // Takes what the keyboard has now (the host saw it ready).
     void take_ready_keys() { fill(0); }
+    // The host's wait saw the keyboard empty: a look within key_check_us need not ask again.
+    void seen_empty() { last_empty_check_us_ = monotonic_us(); }
 
     int keyboard_fd() const { return keyboard_fd_; }
     bool buffered() const { return take_ < end_; }

@@ -99,11 +99,14 @@ void PosixHost::idle() {
             watched[count++] = {line->fd(), POLLIN, 0};
         }
     }
-    if (::poll(watched, count, idle_wait_ms) <= 0) {
+    if (::poll(watched, count, idle_wait_ms) < 0) {
         return;
     }
     for (nfds_t i = 0; i < count; ++i) {
         if ((watched[i].revents & POLLIN) == 0) {
+            if (watched_lines[i] == nullptr && watched[i].revents == 0) {
+                console_.seen_empty();
+            }
             continue;
         }
         if (watched_lines[i] != nullptr) {

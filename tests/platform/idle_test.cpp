@@ -87,6 +87,23 @@ TEST_F(IdleHost, ACharacterArrivingDuringTheWaitIsTaken) {
     EXPECT_EQ(c, '!');
 }
 
+// The answer to a packet just sent comes while the loop is in its wait, and is taken.
+TEST_F(IdleHost, TheAnswerToWhatWasJustSentIsTaken) {
+    std::thread peer([&] {
+        char packet[2];
+        if (::read(line_[1], packet, sizeof packet) == 2) {
+            ::write(line_[1], "Y", 1);
+        }
+    });
+    ASSERT_EQ(dos::write_handle(dos::aux_handle, "S\r", 2).value, 2);  // 40h
+    while (!poll_once()) {
+    }
+    peer.join();
+    char c = 0;
+    EXPECT_EQ(dos::read_handle(dos::aux_handle, &c, 1).value, 1);  // 3Fh
+    EXPECT_EQ(c, 'Y');
+}
+
 TEST_F(IdleHost, AKeyEndsTheWaitToo) {
     std::thread typist([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

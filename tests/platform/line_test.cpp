@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -105,6 +106,26 @@ TEST(Lines, HeldOutputGoesOutWhenTheLineIsLookedAt) {
     }
     EXPECT_FALSE(line->input_ready());
     EXPECT_EQ(read_fd_bytes(pair[1], 7), "packet\r");
+    ::close(pair[1]);
+}
+
+// Right after a packet left, the line answers from its buffer (the host's idle wait watches it
+// then); a loop that only ever asks the line still sees the answer, a moment later.
+TEST(Lines, AnAnswerIsSeenByALoopThatOnlyAsksTheLine) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    auto line = open("fd:" + std::to_string(pair[0]));
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(line->write(reinterpret_cast<const uint8_t*>("S\r"), 2));
+    EXPECT_FALSE(line->input_ready());
+    ASSERT_EQ(read_fd_bytes(pair[1], 2), "S\r");
+    ASSERT_TRUE(host::write_all(pair[1], "Y\r", 2));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!line->input_ready() && std::chrono::steady_clock::now() < deadline) {
+    }
+    uint8_t answer[2] = {};
+    EXPECT_EQ(line->read(answer, sizeof answer), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(answer), 2), "Y\r");
     ::close(pair[1]);
 }
 
