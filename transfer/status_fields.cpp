@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "platform/dos/dos.h"
 #include "settings/settings.h"
 #include "transfer/status_layout.h"
@@ -23,9 +25,8 @@ void show_number(uint16_t value) {
 
 void status_show_file_name(const char* zero_text) {
     to_value(row_file_name, true);
-    for (const char* c = zero_text; *c != 0; ++c) {
-        dos::display_char(static_cast<uint8_t>(*c));  // 02h
-    }
+    write_peer_text(reinterpret_cast<const uint8_t*>(zero_text),
+                    static_cast<int>(std::strlen(zero_text)));
 }
 
 void status_show_kbytes() {

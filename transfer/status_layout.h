@@ -24,7 +24,8 @@ enum StatusRow : int {
 // Positions the cursor at the value of a row; with clear, also clears the rest of the line.
 void to_value(StatusRow row, bool clear);
 
-// Writes a counted text with DOS character output, so a "$" in it is shown too.
-void write_counted(const uint8_t* chars, int length);
+// Writes a text that came from the peer, "$" included, so that it cannot steer the terminal: a
+// control character shows as "^" and its letter, one with the eighth bit as "M-^" and its letter.
+void write_peer_text(const uint8_t* chars, int length);
 
 }  // namespace tarnel

@@ -30,7 +30,7 @@ void status_show_error(const char* dollar_text) {
 void status_show_peer_error() {
     protocol_state.transfer_state = 'A';
     to_error_field();
-    write_counted(incoming_packet.data, incoming_packet.data_length);
+    write_peer_text(incoming_packet.data, incoming_packet.data_length);
 }
 
 void status_show_warning(const char* dollar_text) {

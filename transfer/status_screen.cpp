@@ -36,9 +36,18 @@ void to_value(StatusRow row, bool clear) {
     }
 }
 
-void write_counted(const uint8_t* chars, int length) {
+void write_peer_text(const uint8_t* chars, int length) {
     for (int i = 0; i < length; ++i) {
-        dos::display_char(chars[i]);  // 02h
+        uint8_t c = chars[i];
+        if (c >= 0x80 && c < 0xA0) {
+            dos::display_string("M-$");  // 09h
+            c &= 0x7F;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            dos::display_char('^');  // 02h
+            c ^= 0x40;
+        }
+        dos::display_char(c);  // 02h
     }
 }
 

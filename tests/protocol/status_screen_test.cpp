@@ -11,6 +11,7 @@
 #include "protocol/protocol_state.h"
 #include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
+#include "transfer/status_layout.h"
 #include "transfer/transfer_counters.h"
 
 namespace {
@@ -186,6 +187,27 @@ TEST_F(StatusScreen, PeerErrorIsShownAsItArrivedAndAborts) {
     status_show_peer_error();
     EXPECT_EQ(value(10), text);
     EXPECT_EQ(protocol_state.transfer_state, 'A');
+}
+
+// A hostile peer's file name or error text reaches the screen, but not as terminal commands.
+TEST_F(StatusScreen, PeerTextCannotSteerTheTerminal) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1b[2J\x1b]0;title\x07", "^[[2J^[]0;title^G"},
+        {"A\rB\nC\x7f", "A^MB^JC^?"},
+        {"\x9b"
+         "31m\x90q",
+         "M-^[31mM-^Pq"},
+        {"CAF\xe9 $5.TXT", "CAF\xe9 $5.TXT"},
+    };
+    for (const auto& [arrived, shown] : cases) {
+        status_show_file_name(arrived.c_str());
+        EXPECT_EQ(value(3), shown);
+        std::memcpy(packet_data, arrived.data(), arrived.size());
+        incoming_packet.data_length = static_cast<uint16_t>(arrived.size());
+        to_value(row_error, true);
+        status_show_peer_error();
+        EXPECT_EQ(value(10), shown);
+    }
 }
 
 TEST_F(StatusScreen, WarningsAndInterruptNotices) {
