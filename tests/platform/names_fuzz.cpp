@@ -13,13 +13,20 @@
 #include "platform/dos/drives.h"
 #include "tests/support/fake_pc.h"
 
+namespace {
+
+// A drive with a file in upper case and one in lower case.
+struct NamesPc : FakePc {
+    NamesPc() {
+        write_file("FILE.TXT", "x");
+        write_file("lower.c", "x");
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FakePc* pc = [] {
-        auto* made = new FakePc;
-        made->write_file("FILE.TXT", "x");
-        made->write_file("lower.c", "x");
-        return made;
-    }();
+    static NamesPc pc;  // one machine for the whole run; its drive goes at the exit
     if (size == 0) {
         return 0;
     }
@@ -32,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
     dos::ResolvedPath path = dos::resolve_path(name);
-    const std::string root = pc->drive_path('A');
+    const std::string root = pc.drive_path('A');
     if (path.error == 0 && !path.on_program_drive &&
         path.host_path.compare(0, root.size(), root) != 0) {
         __builtin_trap();

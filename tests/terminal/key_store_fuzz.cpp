@@ -31,8 +31,8 @@ void check_store() {
 // Each record: a key code byte, a length byte, then that many bytes of typed text. What is
 // left at the end is rendered as a key description.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FakePc* pc = new FakePc;
-    pc->run([&] {
+    static FakePc pc;  // one machine for the whole run; its drive goes at the exit
+    pc.run([&] {
         tarnel::reset_key_definitions();
         size_t at = 0;
         while (at + 2 <= size) {
@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         tarnel::show_key_description(data + at, size - at);
     });
-    pc->take_screen();
+    pc.take_screen();
     return 0;
 }
