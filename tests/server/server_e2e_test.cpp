@@ -1,15 +1,12 @@
 // Two real programs on the two ends of a pseudo-terminal line, each under a console of its own:
 // one in SERVER, the other its client with GET, SEND, REMOTE, FINISH, LOGOUT and BYE.
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/test_files.h"
 
 namespace tarnel::test {
 namespace {
@@ -17,28 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char prompt[] = "Tarnel-MS>";
-
-fs::path temporary_directory() {
-    std::string pattern = (fs::temp_directory_path() / "server-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary directory");
-    }
-    return pattern;
-}
-
-void write_file(const fs::path& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::optional<std::string> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 // Every byte value, runs long and short, and lines: what the coding must bring over whole.
 std::string mixed_contents(int lines) {
@@ -56,16 +31,14 @@ std::string mixed_contents(int lines) {
 class TwoPrograms : public testing::Test {
   protected:
     void SetUp() override {
-        server_dir_ = temporary_directory();
-        client_dir_ = temporary_directory();
         server_ = std::make_unique<PtySession>(
             SessionOptions{.argv = {build_program("mstarnel-generic"), "--com1", "pty"},
-                           .working_directory = server_dir_.string()});
+                           .working_directory = server_dir_.path().string()});
         const std::optional<std::string> line = server_->expect_line("COM1 is ");
         ASSERT_TRUE(line.has_value()) << server_->output();
         client_ = std::make_unique<PtySession>(
             SessionOptions{.argv = {build_program("mstarnel-generic"), "--com1", *line},
-                           .working_directory = client_dir_.string()});
+                           .working_directory = client_dir_.path().string()});
         ASSERT_TRUE(server().expect(prompt));
         ASSERT_TRUE(client().expect(prompt));
     }
@@ -77,9 +50,6 @@ class TwoPrograms : public testing::Test {
                 EXPECT_EQ(session->wait_exit(), ExitStatus::exited_with(0));
             }
         }
-        std::error_code ignored;
-        fs::remove_all(server_dir_, ignored);
-        fs::remove_all(client_dir_, ignored);
     }
 
     void start_server(PtySession& session) {
@@ -102,8 +72,8 @@ class TwoPrograms : public testing::Test {
     PtySession& server() { return *server_; }
     PtySession& client() { return *client_; }
 
-    fs::path server_dir_;
-    fs::path client_dir_;
+    const TemporaryDirectory server_dir_{"server-e2e"};
+    const TemporaryDirectory client_dir_{"server-e2e"};
 
   private:
     std::unique_ptr<PtySession> server_;
