@@ -4,20 +4,12 @@
 #include "command/control_c_handler.h"
 #include "command/startup.h"
 #include "tests/command/parser_fixture.h"
+#include "tests/support/generic_texts.h"
 
 namespace tarnel::test {
 namespace {
 
-const std::string banner = "Generic MS-DOS 2.0 Tarnel-MS V2.27\r\nType ? for help\r\n";
 const std::string prompt_shown = "\r\nTarnel-MS>";
-const std::string summary =
-    "\r\nBYE\t\tCLOSE\t\tCONNECT\t\tDEFINE\t\t"
-    "\r\nDELETE\t\tDIRECTORY\tDO\t\tEXIT\t\t"
-    "\r\nFINISH\t\tGET\t\tHELP\t\tLOCAL\t\t"
-    "\r\nLOG\t\tLOGOUT\t\tPUSH\t\tQUIT\t\t"
-    "\r\nRECEIVE\t\tREMOTE\t\tRUN\t\tSEND\t\t"
-    "\r\nSERVER\t\tSET\t\tSHOW\t\tSPACE\t\t"
-    "\r\nSTATUS\t\tTAKE";
 const std::string local_help =
     "\r\nDELETE file\r\nDIRECTORY [filespec]\r\nSPACE remaining on current disk"
     "\r\nRUN program\r\nPUSH to command interpreter";
@@ -31,7 +23,7 @@ class MainLoopTest : public ::testing::Test {
         pc.type(keys);
         status = pc.run(program_main);
         std::string screen = pc.take_screen();
-        std::string start = banner + prompt_shown;
+        std::string start = generic_banner + prompt_shown;
         EXPECT_EQ(screen.substr(0, start.size()), start);
         return screen.substr(std::min(screen.size(), start.size()));
     }
@@ -65,13 +57,13 @@ TEST_F(MainLoopTest, MessagesOfTheLoop) {
 }
 
 TEST_F(MainLoopTest, TheSummaryByteForByte) {
-    EXPECT_EQ(run_program("?"), "?" + summary + prompt_shown);
+    EXPECT_EQ(run_program("?"), "?" + command_summary + prompt_shown);
 }
 
 TEST_F(MainLoopTest, HelpShowsTheSummary) {
-    EXPECT_EQ(run_program("help\r"), "help\r" + summary + prompt_shown);
+    EXPECT_EQ(run_program("help\r"), "help\r" + command_summary + prompt_shown);
     reset_program_state();
-    EXPECT_EQ(run_program("h\x1b\r"), "h \b \bELP \r" + summary + prompt_shown);
+    EXPECT_EQ(run_program("h\x1b\r"), "h \b \bELP \r" + command_summary + prompt_shown);
 }
 
 TEST_F(MainLoopTest, LocalHasItsOwnHelpAndNeverAddsNotConfirmed) {
@@ -153,7 +145,7 @@ TEST_F(MainLoopTest, TheCommandTailRunsAndEndsWithAnImplicitExit) {
     pc.set_command_tail("help, exit now");
     pc.type("typed\r");
     status = pc.run(program_main);
-    EXPECT_EQ(pc.take_screen(), banner + summary + "\r\n?Not confirmed");
+    EXPECT_EQ(pc.take_screen(), generic_banner + command_summary + "\r\n?Not confirmed");
     EXPECT_EQ(process.exit_requested, 1);
     EXPECT_EQ(pc.keys_left(), 6u);  // the keyboard was never read
 }
@@ -162,7 +154,8 @@ TEST_F(MainLoopTest, TheStartUpFileRunsBeforeTheCommandTail) {
     pc.write_file("MSTARNEL.INI", "frob\r\nhelp\r\n");
     pc.set_command_tail("exit now");
     status = pc.run(program_main);
-    EXPECT_EQ(pc.take_screen(), banner + "\r\n?Invalid command" + summary + "\r\n?Not confirmed");
+    EXPECT_EQ(pc.take_screen(),
+              generic_banner + "\r\n?Invalid command" + command_summary + "\r\n?Not confirmed");
     EXPECT_EQ(process.exit_requested, 1);
 }
 

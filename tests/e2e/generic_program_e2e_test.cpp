@@ -9,20 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/generic_texts.h"
 #include "tests/support/program_sessions.h"
 
 namespace tarnel::test {
 namespace {
 
-const std::string banner = "Generic MS-DOS 2.0 Tarnel-MS V2.27\r\nType ? for help\r\n";
-const std::string summary =
-    "\r\nBYE\t\tCLOSE\t\tCONNECT\t\tDEFINE\t\t"
-    "\r\nDELETE\t\tDIRECTORY\tDO\t\tEXIT\t\t"
-    "\r\nFINISH\t\tGET\t\tHELP\t\tLOCAL\t\t"
-    "\r\nLOG\t\tLOGOUT\t\tPUSH\t\tQUIT\t\t"
-    "\r\nRECEIVE\t\tREMOTE\t\tRUN\t\tSEND\t\t"
-    "\r\nSERVER\t\tSET\t\tSHOW\t\tSPACE\t\t"
-    "\r\nSTATUS\t\tTAKE";
 constexpr char connecting[] = "[Connecting to host, type Control-] C to return to PC]";
 
 class GenericProgram : public ProgramSessions {
@@ -36,7 +28,7 @@ class GenericProgram : public ProgramSessions {
 
 TEST_F(GenericProgram, GreetsAndPrompts) {
     PtySession& session = start();
-    EXPECT_TRUE(session.expect(banner + "\r\nTarnel-MS>"));
+    EXPECT_TRUE(session.expect(generic_banner + "\r\nTarnel-MS>"));
     exit_program(session);
 }
 
@@ -44,7 +36,7 @@ TEST_F(GenericProgram, QuestionMarkShowsTheSummary) {
     PtySession& session = start();
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
     ASSERT_TRUE(session.send("?"));
-    EXPECT_TRUE(session.expect("?" + summary + "\r\nTarnel-MS>"));
+    EXPECT_TRUE(session.expect("?" + command_summary + "\r\nTarnel-MS>"));
     ASSERT_TRUE(session.send("se?"));
     EXPECT_TRUE(session.expect("se? One of the following:\r\n\tSEND\tSERVER\tSET\r\nTarnel-MS>se"));
     ASSERT_TRUE(session.send("\x15"));
@@ -60,7 +52,7 @@ TEST_F(GenericProgram, EscCompletesCommandsAndFileNames) {
     ASSERT_TRUE(session.send("he\x1b"));
     EXPECT_TRUE(session.expect("he \b \bLP "));
     ASSERT_TRUE(session.send("\r"));
-    EXPECT_TRUE(session.expect(summary + "\r\nTarnel-MS>"));
+    EXPECT_TRUE(session.expect(command_summary + "\r\nTarnel-MS>"));
     ASSERT_TRUE(session.send("loc del n\x1b"));
     EXPECT_TRUE(session.expect("OTES.TXT"));
     ASSERT_TRUE(session.send("\x15"));
@@ -82,7 +74,7 @@ TEST_F(GenericProgram, ControlCAbandonsTheLine) {
 
 TEST_F(GenericProgram, TheCommandTailRunsAndEnds) {
     PtySession& session = start({"help,", "help", "me"});
-    EXPECT_TRUE(session.expect(banner + summary + "\r\n?Not confirmed"));
+    EXPECT_TRUE(session.expect(generic_banner + command_summary + "\r\n?Not confirmed"));
     EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
     EXPECT_TRUE(session.terminal_restored());
     EXPECT_EQ(session.output().find("Tarnel-MS>"), std::string::npos);
