@@ -50,14 +50,7 @@ TEST_F(GenericBuildTest, SetBaudIsNotImplementedAndTheRateBecomesUnknown) {
 }
 
 TEST_F(GenericBuildTest, SetHeath19IsNotImplementedAndAbandonsTheCommand) {
-    int runs = 0;
-    std::string screen = run_at_prompt("", [&] {
-        if (++runs == 1) {
-            sys_set_heath19();
-        }
-    });
-    EXPECT_EQ(screen, "\r\nCommand not implemented.\r\nP>");
-    EXPECT_EQ(runs, 2);
+    expect_not_implemented_and_abandoned(sys_set_heath19);
 }
 
 TEST_F(GenericBuildTest, StartUpTurnsHeath19OffAndForgetsTheHandle) {

@@ -46,6 +46,19 @@ class ParserTest : public ::testing::Test {
         return pc.take_screen();
     }
 
+    // operation says "Command not implemented." and abandons the command: the prompt comes
+    // again and runs its body once more, this time without the operation.
+    void expect_not_implemented_and_abandoned(const std::function<void()>& operation) {
+        int runs = 0;
+        std::string screen = run_at_prompt("", [&] {
+            if (++runs == 1) {
+                operation();
+            }
+        });
+        EXPECT_EQ(screen, "\r\nCommand not implemented.\r\nP>");
+        EXPECT_EQ(runs, 2);
+    }
+
     FakePc pc;
 };
 

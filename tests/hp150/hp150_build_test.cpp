@@ -70,28 +70,14 @@ TEST_F(Hp150BuildTest, TextBlockLinesSitOnInverseBars) {
 
 TEST_F(Hp150BuildTest, SetBaudIsNotImplementedKeepsTheCodeAndAbandonsTheCommand) {
     current_port().baud = 8;
-    int runs = 0;
-    std::string screen = run_at_prompt("", [&] {
-        if (++runs == 1) {
-            sys_set_baud();
-        }
-    });
-    EXPECT_EQ(screen, "\r\nCommand not implemented.\r\nP>");
-    EXPECT_EQ(runs, 2);
+    expect_not_implemented_and_abandoned(sys_set_baud);
     EXPECT_EQ(current_port().baud, 8);
     sys_read_baud();
     EXPECT_EQ(current_port().baud, 8);
 }
 
 TEST_F(Hp150BuildTest, SetHeath19IsNotImplementedAndAbandonsTheCommand) {
-    int runs = 0;
-    std::string screen = run_at_prompt("", [&] {
-        if (++runs == 1) {
-            sys_set_heath19();
-        }
-    });
-    EXPECT_EQ(screen, "\r\nCommand not implemented.\r\nP>");
-    EXPECT_EQ(runs, 2);
+    expect_not_implemented_and_abandoned(sys_set_heath19);
 }
 
 TEST_F(Hp150BuildTest, SetPortChoosesThePortAndHelpsWithItsText) {
