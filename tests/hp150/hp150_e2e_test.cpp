@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/hp150/tmux_screen.h"
 #include "tests/support/program_sessions.h"
+#include "tests/support/tmux_screen.h"
 
 namespace tarnel::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/rainbow/key_codes.h"
 #include "tests/rainbow/rainbow_fixture.h"
 #include "tests/rainbow/screen_text.h"
-#include "tests/rainbow/tmux_capture.h"
+#include "tests/support/tmux_screen.h"
 
 namespace tarnel::test {
 namespace {
@@ -155,7 +155,7 @@ TEST_F(ConsoleKeysTest, APasteArrivesWhole) {
 // What the firmware writes reaches the terminal at its place, and the terminal's cursor goes
 // back where the model has it, in the margins of origin mode, with its wrap still pending.
 TEST_F(ConsoleKeysTest, FirmwareWritesLeaveTheTerminalsCursorAlone) {
-    if (!rainbow::tmux_available()) {
+    if (!tmux_available()) {
         GTEST_SKIP() << "tmux is not installed";
     }
     pc.run([] {
@@ -167,13 +167,14 @@ TEST_F(ConsoleKeysTest, FirmwareWritesLeaveTheTerminalsCursorAlone) {
         rainbow::write_screen(0, 1, 5, text, attributes, 2);  // int 18h function 20
         dos::display_string("x$");
     });
-    std::optional<rainbow::TerminalCapture> real = rainbow::capture_in_tmux(pc.screen());
+    std::optional<TmuxScreen> real = show_in_tmux(pc.screen(), 24, 80);
     ASSERT_TRUE(real.has_value());
     for (int row = 0; row < 24; ++row) {
-        EXPECT_EQ(row_text(screen(), row), real->rows[row]) << "row " << row + 1;
+        EXPECT_EQ(row_text(screen(), row), real->rows[static_cast<size_t>(row)])
+            << "row " << row + 1;
     }
-    EXPECT_EQ(screen().cursor_row(), real->cursor_y);
-    EXPECT_EQ(screen().cursor_column(), real->cursor_x);
+    EXPECT_EQ(screen().cursor_row(), real->cursor_row);
+    EXPECT_EQ(screen().cursor_column(), real->cursor_column);
     EXPECT_EQ(row_text(screen(), 0), "    fw");
     EXPECT_EQ(row_text(screen(), 7), "x");  // wrapped from the line at margin row 3
 }

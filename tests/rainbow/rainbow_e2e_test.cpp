@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/rainbow/tmux_capture.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/tmux_screen.h"
 
 namespace tarnel::test {
 namespace {
@@ -171,7 +171,7 @@ class KeptScreen : public RainbowProgram {
         // Something invisible from the host comes after all the program has drawn so far.
         ASSERT_TRUE(line.far_end.send("\x1b[?25h"));
         ASSERT_TRUE(session.expect("\x1b[?25h"));
-        std::optional<rainbow::TerminalCapture> real = rainbow::capture_in_tmux(session.output());
+        std::optional<TmuxScreen> real = show_in_tmux(session.output(), 24, 80);
         ASSERT_TRUE(real.has_value());
         const std::string all = file_text(printer_);
         std::istringstream printed(all.substr(printed_));
@@ -181,7 +181,7 @@ class KeptScreen : public RainbowProgram {
             std::getline(printed, kept);
             ASSERT_FALSE(kept.empty() || kept.back() != '\r') << when << " row " << row + 1;
             kept.pop_back();
-            EXPECT_EQ(kept, real->rows[row]) << when << " row " << row + 1;
+            EXPECT_EQ(kept, real->rows[static_cast<size_t>(row)]) << when << " row " << row + 1;
         }
     }
 
@@ -190,7 +190,7 @@ class KeptScreen : public RainbowProgram {
 };
 
 TEST_F(KeptScreen, IsWhatTmuxShows) {
-    if (!rainbow::tmux_available()) {
+    if (!tmux_available()) {
         GTEST_SKIP() << "tmux is not installed";
     }
     PtyLine line = open_pty_line();

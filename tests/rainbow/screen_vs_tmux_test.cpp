@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/rainbow/screen_text.h"
-#include "tests/rainbow/tmux_capture.h"
+#include "tests/support/tmux_screen.h"
 
 namespace rainbow {
 namespace {
@@ -154,7 +154,7 @@ void PrintTo(const Stream& stream, std::ostream* out) {
 class ScreenAgainstTmux : public testing::TestWithParam<Stream> {};
 
 TEST_P(ScreenAgainstTmux, SameScreen) {
-    if (!tmux_available()) {
+    if (!tarnel::test::tmux_available()) {
         GTEST_SKIP() << "tmux is not installed";
     }
     const Stream& stream = GetParam();
@@ -162,14 +162,15 @@ TEST_P(ScreenAgainstTmux, SameScreen) {
     VtScreen screen(memory);
     VtParser parser;
     feed(parser, screen, stream.bytes);
-    auto terminal = capture_in_tmux(stream.bytes);
+    auto terminal = tarnel::test::show_in_tmux(stream.bytes, screen_rows, screen.columns());
     ASSERT_TRUE(terminal.has_value()) << "tmux did not settle";
     for (int row = 0; row < screen_rows; ++row) {
-        EXPECT_EQ(row_text(screen, row), terminal->rows[row]) << "row " << row + 1;
+        EXPECT_EQ(row_text(screen, row), terminal->rows[static_cast<size_t>(row)])
+            << "row " << row + 1;
     }
-    EXPECT_EQ(screen.cursor_row(), terminal->cursor_y);
+    EXPECT_EQ(screen.cursor_row(), terminal->cursor_row);
     EXPECT_EQ(screen.wrap_pending() ? screen.columns() : screen.cursor_column(),
-              terminal->cursor_x);
+              terminal->cursor_column);
 }
 
 std::vector<Stream> streams() {

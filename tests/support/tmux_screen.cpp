@@ -1,4 +1,4 @@
-#include "tests/hp150/tmux_screen.h"
+#include "tests/support/tmux_screen.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -41,7 +41,7 @@ std::string run(const std::string& command) {
 // A server of its own for each capture, so tests running at once do not meet.
 std::string server_name() {
     static std::atomic<int> counter{0};
-    return "hp150-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return "tmux-screen-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ bool tmux_available() {
 }
 
 std::optional<TmuxScreen> show_in_tmux(const std::string& bytes, int rows, int columns) {
-    char directory[] = "/tmp/hp150-tmux-XXXXXX";
+    char directory[] = "/tmp/tarnel-tmux-XXXXXX";
     if (::mkdtemp(directory) == nullptr) {
         return std::nullopt;
     }

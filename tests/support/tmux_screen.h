@@ -11,7 +11,7 @@ namespace tarnel::test {
 struct TmuxScreen {
     std::vector<std::string> rows;  // trailing blanks removed
     int cursor_row = 0;
-    int cursor_column = 0;
+    int cursor_column = 0;  // the width while a wrap is pending
 };
 
 bool tmux_available();
