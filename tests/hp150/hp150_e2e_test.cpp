@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/program_sessions.h"
+#include "tests/support/status_table.h"
 #include "tests/support/tmux_screen.h"
 
 namespace tarnel::test {
@@ -49,38 +50,13 @@ TEST_F(Hp150Program, GreetsAsTheHp150) {
     exit_program(session);
 }
 
-std::string status_line(std::string left, const std::string& right) {
-    left.resize(40, ' ');
-    return " " + left + right + "\r\n";
-}
-
 // HEATH-19 stays on and the rate cannot be read: the table as the defaults give it.
 TEST_F(Hp150Program, StatusShowsTheDefaultsOfThisBuild) {
-    const std::pair<const char*, const char*> lines[] = {
-        {"HEATH-19 emulation On", "Local echo Off"},
-        {"Baud rate is unknown", "Parity NONE"},
-        {"Escape character: ^]", "Session logging Off"},
-        {"Flow control: XON/XOFF ", "Handshake used: none"},
-        {"File destination: DISK", "Default disk: A:"},
-        {"Warning On", "Ring bell after transfer"},
-        {"Discard incomplete file", "EOF mode: NOCTRL-Z"},
-        {"Send cntrl char prefix: #", "Receive cntrl char prefix: #"},
-        {"Receive start-of-packet char: ^A", "Send start-of-packet char: ^A"},
-        {"Receive timeout (seconds): 13", "Send timeout (seconds): 8"},
-        {"Receive packet size: 94", "Send packet size: 80"},
-        {"# of send pad chars: 0", "# of receive pad chars: 0"},
-        {"Timer Off", "8-bit quoting done only on request"},
-        {"End-of-line character: ^M", "Block check used: 1-CHARACTER-CHECKSUM"},
-        {"Communications port: 1", "Debug mode Off"},
-    };
-    std::string table;
-    for (const auto& [left, right] : lines) {
-        table += status_line(left, right);
-    }
     PtySession& session = start_hp150();
     ASSERT_TRUE(session.expect(main_prompt));
     ASSERT_TRUE(session.send("status\r"));
-    EXPECT_TRUE(session.expect("status\r\r\n" + table + " " + main_prompt));
+    EXPECT_TRUE(
+        session.expect("status\r\r\n" + status_lines(default_status_items(true)) + main_prompt));
     exit_program(session);
 }
 

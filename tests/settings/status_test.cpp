@@ -8,40 +8,15 @@
 #include <vector>
 
 #include "tests/settings/program_fixture.h"
+#include "tests/support/status_table.h"
 
 namespace tarnel::test {
 namespace {
 
-using Items = std::vector<std::pair<std::string, std::string>>;
+using Items = StatusItems;
 
-// A line: one blank, the left item padded to 40 characters, the right item, CR LF.
-std::string status_lines(const Items& items) {
-    std::string text;
-    for (const auto& [left, right] : items) {
-        text += " " + left + std::string(40 - left.size(), ' ') + right + "\r\n";
-    }
-    return text + " ";
-}
-
-// The defaults on the generic build: the start-up check turned HEATH-19 off and the rate
-// cannot be read; drive A current.
-const Items default_items = {
-    {"HEATH-19 emulation Off", "Local echo Off"},
-    {"Baud rate is unknown", "Parity NONE"},
-    {"Escape character: ^]", "Session logging Off"},
-    {"Flow control: XON/XOFF ", "Handshake used: none"},
-    {"File destination: DISK", "Default disk: A:"},
-    {"Warning On", "Ring bell after transfer"},
-    {"Discard incomplete file", "EOF mode: NOCTRL-Z"},
-    {"Send cntrl char prefix: #", "Receive cntrl char prefix: #"},
-    {"Receive start-of-packet char: ^A", "Send start-of-packet char: ^A"},
-    {"Receive timeout (seconds): 13", "Send timeout (seconds): 8"},
-    {"Receive packet size: 94", "Send packet size: 80"},
-    {"# of send pad chars: 0", "# of receive pad chars: 0"},
-    {"Timer Off", "8-bit quoting done only on request"},
-    {"End-of-line character: ^M", "Block check used: 1-CHARACTER-CHECKSUM"},
-    {"Communications port: 1", "Debug mode Off"},
-};
+// The defaults on the generic build: the start-up check turned HEATH-19 off.
+const Items default_items = default_status_items(false);
 
 // The items of a status text (the left one without its padding), for the cases that look at a few
 // of them.
