@@ -8,24 +8,17 @@
 // A test that uses it depends on the fault_relay target: add_dependencies(<test> fault_relay).
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tests/tools/fault_relay/fault_model.h"
 
 namespace tarnel::test {
 
-struct RelayDirectionCounts {
-    std::uint64_t in = 0;
-    std::uint64_t out = 0;
-    std::uint64_t corrupted = 0;
-    std::uint64_t dropped = 0;
-    std::uint64_t duplicated = 0;
-    std::uint64_t delayed = 0;
-    bool operator==(const RelayDirectionCounts&) const = default;
-};
+// What the relay did to one direction, as it reports it when it stops.
+using RelayDirectionCounts = tools::FaultCounts;
 
 struct RelayReport {
     RelayDirectionCounts a_to_b;

@@ -64,8 +64,7 @@ std::string through_model(const tools::FaultRates& rates, std::uint64_t seed, in
         line.accept(c, tools::Nanoseconds(0));
     }
     line.release_all(out);
-    const tools::FaultCounts& c = line.counts();
-    counts = {c.in, c.out, c.corrupted, c.dropped, c.duplicated, c.delayed};
+    counts = line.counts();
     return out;
 }
 

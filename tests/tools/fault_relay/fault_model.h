@@ -36,6 +36,7 @@ struct FaultCounts {
     std::uint64_t dropped = 0;
     std::uint64_t duplicated = 0;
     std::uint64_t delayed = 0;
+    bool operator==(const FaultCounts&) const = default;
 };
 
 // splitmix64: small, fast, and the same on every machine.
