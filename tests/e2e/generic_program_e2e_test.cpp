@@ -17,14 +17,15 @@ namespace {
 
 constexpr char connecting[] = "[Connecting to host, type Control-] C to return to PC]";
 
-class GenericProgram : public ProgramSessions {
-  protected:
-    PtySession& start(std::vector<std::string> arguments = {}) {
-        return start_program("mstarnel-generic", std::move(arguments), directory_);
-    }
+using GenericProgram = GenericSession;
 
-    const std::filesystem::path directory_ = new_directory();
-};
+// The escape character, then C: the prompt comes back from CONNECT.
+::testing::AssertionResult leave_connect(PtySession& session) {
+    ::testing::AssertionResult sent = session.send(
+        "\x1d"
+        "c");
+    return sent ? session.expect("Tarnel-MS>") : sent;
+}
 
 TEST_F(GenericProgram, GreetsAndPrompts) {
     PtySession& session = start();
@@ -44,9 +45,7 @@ TEST_F(GenericProgram, QuestionMarkShowsTheSummary) {
 }
 
 TEST_F(GenericProgram, EscCompletesCommandsAndFileNames) {
-    std::FILE* file = std::fopen((directory_ / "NOTES.TXT").c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
+    write_file("NOTES.TXT", "");
     PtySession& session = start();
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
     ASSERT_TRUE(session.send("he\x1b"));
@@ -96,10 +95,7 @@ void converse(PtySession& session, PtyStream& far_end) {
     EXPECT_TRUE(session.expect("from the host"));
     ASSERT_TRUE(session.send("a"));
     EXPECT_TRUE(far_end.expect("\xE1"));
-    ASSERT_TRUE(
-        session.send("\x1d"
-                     "c"));
-    EXPECT_TRUE(session.expect("Tarnel-MS>"));
+    EXPECT_TRUE(leave_connect(session));
     EXPECT_EQ(session.output().find("Handle: "), std::string::npos);
 }
 
@@ -144,10 +140,7 @@ TEST_F(GenericProgram, ALineThatCannotBeOpenedAsksForAHandle) {
     ASSERT_TRUE(session.send("x\r"));
     EXPECT_TRUE(session.expect("\r\nHandle: "));
     ASSERT_TRUE(session.send("3\r"));
-    ASSERT_TRUE(
-        session.send("\x1d"
-                     "c"));
-    EXPECT_TRUE(session.expect("Tarnel-MS>"));
+    EXPECT_TRUE(leave_connect(session));
     exit_program(session);
 }
 

@@ -16,33 +16,23 @@ namespace {
 
 constexpr char inner_prompt[] = "inner$ ";
 
-class ProgramEndToEnd : public ProgramSessions {
+class ProgramEndToEnd : public GenericSession {
   protected:
     PtySession& start(std::vector<std::string> options = {}) {
-        return start_program("mstarnel-generic", std::move(options), directory_,
-                             {"SHELL=/bin/sh", std::string("PS1=") + inner_prompt, "ENV"});
-    }
-
-    void write_file(const std::string& name, const std::string& content) {
-        test::write_file(directory_ / name, content);
+        return GenericSession::start(std::move(options),
+                                     {"SHELL=/bin/sh", std::string("PS1=") + inner_prompt, "ENV"});
     }
 
     static bool raw_mode(const PtySession& session) {
         return (session.terminal_attributes().c_lflag & ICANON) == 0;
     }
-
-    const std::filesystem::path directory_ = new_directory();
 };
 
 TEST_F(ProgramEndToEnd, RunHostProgramWithArguments) {
     PtySession& session = start();
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
-    ASSERT_TRUE(session.send("run echo one  two\r"));
-    EXPECT_TRUE(session.expect("one two\r\n"));
-    EXPECT_TRUE(session.expect("Tarnel-MS>"));
-    ASSERT_TRUE(session.send("run nosuch-program x\r"));
-    EXPECT_TRUE(session.expect("\r\nUnable to execute program"));
-    EXPECT_TRUE(session.expect("Tarnel-MS>"));
+    EXPECT_TRUE(command(session, "run echo one  two", "one two\r\n"));
+    EXPECT_TRUE(command(session, "run nosuch-program x", "\r\nUnable to execute program"));
     exit_program(session);
 }
 
@@ -71,11 +61,8 @@ TEST_F(ProgramEndToEnd, DeleteDirectoryAndSpace) {
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
     ASSERT_TRUE(session.send("delete *.*\r"));
     ASSERT_TRUE(session.expect("Really erase *.*? "));
-    ASSERT_TRUE(session.send("no\r"));
-    ASSERT_TRUE(session.expect("Tarnel-MS>"));
-    ASSERT_TRUE(session.send("directory\r"));
-    EXPECT_TRUE(session.expect("\r\nKEEP     TXT\t 4\t "));
-    ASSERT_TRUE(session.expect("Tarnel-MS>"));
+    ASSERT_TRUE(command(session, "no"));
+    ASSERT_TRUE(command(session, "directory", "\r\nKEEP     TXT\t 4\t "));
     ASSERT_TRUE(session.send("space\r"));
     EXPECT_TRUE(session.expect(" bytes total disk space\r\n"));
     EXPECT_TRUE(session.expect(" bytes available on disk\r\n"));

@@ -19,6 +19,15 @@ PtySession& ProgramSessions::start_program(const std::string& program,
     return *sessions_.back();
 }
 
+::testing::AssertionResult ProgramSessions::command(PtySession& session, const std::string& line,
+                                                    std::string_view reply) {
+    ::testing::AssertionResult done = session.send(line + "\r");
+    if (done && !reply.empty()) {
+        done = session.expect(reply);
+    }
+    return done ? session.expect("\r\nTarnel-MS>") : done;
+}
+
 void ProgramSessions::exit_program(PtySession& session) {
     ASSERT_TRUE(session.send("exit\r"));
     EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/pty_session.h"
@@ -26,6 +27,10 @@ class ProgramSessions : public testing::Test {
                               const std::filesystem::path& directory,
                               std::vector<std::string> environment = {});
 
+    // Types line and Return; the program shows reply (if any), then its prompt on a new line.
+    static ::testing::AssertionResult command(PtySession& session, const std::string& line,
+                                              std::string_view reply = {});
+
     // EXIT, the program's end with status 0, and the terminal as it was.
     static void exit_program(PtySession& session);
 
@@ -33,6 +38,22 @@ class ProgramSessions : public testing::Test {
     // The sessions go first, so no program still works in a directory being removed.
     std::vector<std::unique_ptr<TemporaryDirectory>> directories_;
     std::vector<std::unique_ptr<PtySession>> sessions_;
+};
+
+// mstarnel-generic alone, in a directory of its own that is its drive A.
+class GenericSession : public ProgramSessions {
+  protected:
+    PtySession& start(std::vector<std::string> arguments = {},
+                      std::vector<std::string> environment = {}) {
+        return start_program("mstarnel-generic", std::move(arguments), directory_,
+                             std::move(environment));
+    }
+
+    void write_file(const std::string& name, const std::string& contents) const {
+        test::write_file(directory_ / name, contents);
+    }
+
+    const std::filesystem::path directory_ = new_directory();
 };
 
 }  // namespace tarnel::test

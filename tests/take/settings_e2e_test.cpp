@@ -9,19 +9,7 @@
 namespace tarnel::test {
 namespace {
 
-// The program's drive A is the directory of the test.
-class SettingsSession : public ProgramSessions {
-  protected:
-    void write_file(const std::string& name, const std::string& content) {
-        test::write_file(directory_ / name, content);
-    }
-
-    PtySession& start(std::vector<std::string> arguments = {}) {
-        return start_program("mstarnel-generic", std::move(arguments), directory_);
-    }
-
-    const std::filesystem::path directory_ = new_directory();
-};
+using SettingsSession = GenericSession;
 
 TEST_F(SettingsSession, CommandFileWithEchoCommentsAndAnError) {
     write_file("SETUP.CMD",
@@ -50,14 +38,12 @@ TEST_F(SettingsSession, CommandFileWithEchoCommentsAndAnError) {
 TEST_F(SettingsSession, MacroDefinedShownAndRun) {
     PtySession& session = start();
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
-    ASSERT_TRUE(session.send("define slow set send timeout 30,set receive timeout 40\r"));
-    ASSERT_TRUE(session.expect("\r\nTarnel-MS>"));
+    ASSERT_TRUE(command(session, "define slow set send timeout 30,set receive timeout 40"));
     ASSERT_TRUE(session.send("show macros\r"));
     EXPECT_TRUE(session.expect("\r\n IBM = set timer on\\015set parity mark\\015"));
     EXPECT_TRUE(session.expect(
         "\r\n SLOW = set send timeout 30\\015set receive timeout 40\r\n\r\nTarnel-MS>"));
-    ASSERT_TRUE(session.send("do sl\x1b\r"));
-    ASSERT_TRUE(session.expect("\r\nTarnel-MS>"));
+    ASSERT_TRUE(command(session, "do sl\x1b"));
     ASSERT_TRUE(session.send("status\r"));
     EXPECT_TRUE(
         session.expect(" Receive timeout (seconds): 40           Send timeout (seconds): 30"));
