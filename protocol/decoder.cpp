@@ -12,22 +12,6 @@ EncoderState decoder_state;
 
 namespace {
 
-struct Prefixes {
-    bool eight_bit;
-    uint8_t eight_bit_prefix;
-    uint8_t control;
-    uint8_t repeat;
-
-    static Prefixes current() {
-        return {eight_bit_prefixing(), settings.eight_bit_prefix, settings.receive_prefix,
-                repeat_prefix};
-    }
-
-    bool stands_for_itself(uint8_t y) const {
-        return y == control || (eight_bit && y == eight_bit_prefix) || (repeat != 0 && y == repeat);
-    }
-};
-
 // The output position and free count, kept in registers while a field is decoded: the state
 // is written back before a flush, which resets it, and at the end.
 class Output {
@@ -77,7 +61,7 @@ void set_decoder_output(uint8_t* buffer, int16_t size) {
 
 // A field that ends inside a prefixed sequence ends the decoding there.
 bool decode_into(EncoderState& state, const uint8_t* chars, int count, FlushOutput flush) {
-    const Prefixes p = Prefixes::current();
+    const Prefixes p = Prefixes::current(settings.receive_prefix);
     Output output(state);
     int i = 0;
     while (i < count) {
@@ -105,7 +89,7 @@ bool decode_into(EncoderState& state, const uint8_t* chars, int count, FlushOutp
             x = chars[i++];
             high |= x & 0x80;
             const uint8_t y = x & 0x7F;
-            x = p.stands_for_itself(y) ? y : control_flip(y);
+            x = p.is_prefix(y) ? y : control_flip(y);
         }
         if (!output.write(x | high, copies == 0 ? 1 : copies, flush)) {
             return false;

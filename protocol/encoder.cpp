@@ -18,22 +18,6 @@ constexpr uint8_t control_z = 26;
 // the character: four beyond the unit of room it was given.
 constexpr int largest_overshoot = 4;
 
-struct Prefixes {
-    bool eight_bit;
-    uint8_t eight_bit_prefix;
-    uint8_t control;
-    uint8_t repeat;
-
-    static Prefixes current() {
-        return {eight_bit_prefixing(), settings.eight_bit_prefix, settings.send_prefix,
-                repeat_prefix};
-    }
-
-    bool needs_quoting(uint8_t y) const {
-        return y == control || (eight_bit && y == eight_bit_prefix) || (repeat != 0 && y == repeat);
-    }
-};
-
 // The normal encoding of one byte; every prefix takes a unit of room.
 int encode_byte(uint8_t b, const Prefixes& p, uint8_t* out, int& room) {
     int k = 0;
@@ -48,7 +32,7 @@ int encode_byte(uint8_t b, const Prefixes& p, uint8_t* out, int& room) {
         out[k++] = p.control;
         --room;
         out[k++] = control_flip(y) | high;
-    } else if (p.needs_quoting(y)) {
+    } else if (p.is_prefix(y)) {
         out[k++] = p.control;
         --room;
         out[k++] = y | high;
@@ -90,7 +74,7 @@ void set_encoder_source(const uint8_t* bytes, int16_t count) {
 }
 
 int encode_into(EncoderState& state, uint8_t* out, int room, RefillSource refill) {
-    const Prefixes prefixes = Prefixes::current();
+    const Prefixes prefixes = Prefixes::current(settings.send_prefix);
     const bool ctrl_z_ends = settings.eof_ctrl_z != 0;
     // Worked on as a local copy, which the stores into out cannot touch.
     EncoderState s = state;

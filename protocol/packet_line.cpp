@@ -18,27 +18,17 @@ void start_line(uint8_t first) {
     packet_line.length = 1;
 }
 
-bool wait_for_mark() {
-    for (;;) {
-        const auto c = wait_for_character();
-        if (!c) {
-            return false;
-        }
-        if (*c == settings.receive_start) {
-            start_line(*c);
-            return true;
-        }
-    }
-}
+constexpr int no_handshake = -1;  // no character is one
 
-// After the end-of-line, until the handshake character; a mark starts a new line.
-LineEnd wait_for_handshake() {
+// Until the handshake character (complete) or a mark, which starts a new line (restart).
+// After the end-of-line this waits for the handshake; before a line, for the mark alone.
+LineEnd wait_for_mark_or(int handshake) {
     for (;;) {
         const auto c = wait_for_character();
         if (!c) {
             return LineEnd::failed;
         }
-        if (*c == current_port().handshake_char) {
+        if (*c == handshake) {
             return LineEnd::complete;
         }
         if (*c == settings.receive_start) {
@@ -46,6 +36,10 @@ LineEnd wait_for_handshake() {
             return LineEnd::restart;
         }
     }
+}
+
+bool wait_for_mark() {
+    return wait_for_mark_or(no_handshake) == LineEnd::restart;
 }
 
 // Stores characters up to the end-of-line. A mark starts the line again; a 120th character
@@ -63,7 +57,7 @@ bool collect_line() {
             if (!current_port().handshake) {
                 return true;
             }
-            const LineEnd end = wait_for_handshake();
+            const LineEnd end = wait_for_mark_or(current_port().handshake_char);
             if (end != LineEnd::restart) {
                 return end == LineEnd::complete;
             }
