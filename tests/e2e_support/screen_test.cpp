@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ostream>
 #include <string>
 
+#include "tests/support/case_name.h"
 #include "tests/support/pty_session_screen.h"
 
 namespace tarnel::test {
@@ -88,13 +88,7 @@ TEST_P(ScreenCases, WholeAndSplitAtEveryByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, ScreenCases, ::testing::ValuesIn(screen_cases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return tarnel::test::case_name(info.param.name); });
 
 TEST(Screen, ScrollsWhenALineFeedLeavesTheBottomRow) {
     Screen screen;

@@ -8,6 +8,7 @@
 
 #include "settings/settings.h"
 #include "tests/server/server_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace tarnel::test {
 namespace {
@@ -124,11 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         AnswerCase{"line without a mark", std::string("garbage\r"), "", ""}),
     [](const testing::TestParamInfo<AnswerCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c != 0; ++c) {
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        }
-        return name;
+        return tarnel::test::case_name(info.param.what);
     });
 
 TEST_F(ServerMode, ErrorPacketsInARowLeaveTheServerServing) {
@@ -261,11 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"encoded repeat prefix", "A#~B.TXT", {"A~B.TXT"}},
         RequestCase{"encoded run", "~#A.TXT", {"AAA.TXT"}}),
     [](const testing::TestParamInfo<RequestCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c != 0; ++c) {
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        }
-        return name;
+        return tarnel::test::case_name(info.param.what);
     });
 
 TEST_F(ServerMode, ARequestNamesNothingOutsideTheCurrentDirectoryOfADrive) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tests/unboo/decode_trace.h"
 
 namespace {
@@ -89,11 +89,7 @@ TEST_P(UnbooDecodeCase, DecodesSplitAnywhere) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UnbooDecodeCase, testing::ValuesIn(decode_cases),
                          [](const testing::TestParamInfo<DecodeCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p != '\0'; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
+                             return tarnel::test::case_name(info.param.what);
                          });
 
 // Whatever the byte, a group starting with "0" gives exactly three bytes and a run

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,10 +54,8 @@ std::string quoted(const fs::path& path) {
 class UnbooProgramDir {
   public:
     UnbooProgramDir() {
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : test) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
+        const std::string test =
+            tarnel::test::case_name(testing::UnitTest::GetInstance()->current_test_info()->name());
         base_ = fs::temp_directory_path() /
                 ("unboo-" + test + "-" + std::to_string(std::random_device()()));
         fs::create_directories(work());
@@ -226,11 +226,7 @@ TEST_P(UnbooProgramRefuses, WritesNothingAndFails) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UnbooProgramRefuses, testing::ValuesIn(refusal_cases),
                          [](const testing::TestParamInfo<RefusalCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p != '\0'; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
+                             return tarnel::test::case_name(info.param.what);
                          });
 
 }  // namespace
