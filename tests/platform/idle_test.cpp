@@ -53,6 +53,17 @@ class IdleHost : public ::testing::Test {
         return dos::direct_console_input().has_value();  // 06h
     }
 
+    // Polls as a terminal loop does until something comes, lets peer end, and reads the
+    // character off the line.
+    static char character_after_the_wait(std::thread& peer) {
+        while (!poll_once()) {
+        }
+        peer.join();
+        char c = 0;
+        EXPECT_EQ(dos::read_handle(dos::aux_handle, &c, 1).value, 1);  // 3Fh
+        return c;
+    }
+
     int keyboard_[2];
     int line_[2];
     int screen_ = -1;
@@ -79,12 +90,7 @@ TEST_F(IdleHost, ACharacterArrivingDuringTheWaitIsTaken) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ::write(line_[1], "!", 1);
     });
-    while (!poll_once()) {
-    }
-    peer.join();
-    char c = 0;
-    EXPECT_EQ(dos::read_handle(dos::aux_handle, &c, 1).value, 1);  // 3Fh
-    EXPECT_EQ(c, '!');
+    EXPECT_EQ(character_after_the_wait(peer), '!');
 }
 
 // The answer to a packet just sent comes while the loop is in its wait, and is taken.
@@ -96,12 +102,7 @@ TEST_F(IdleHost, TheAnswerToWhatWasJustSentIsTaken) {
         }
     });
     ASSERT_EQ(dos::write_handle(dos::aux_handle, "S\r", 2).value, 2);  // 40h
-    while (!poll_once()) {
-    }
-    peer.join();
-    char c = 0;
-    EXPECT_EQ(dos::read_handle(dos::aux_handle, &c, 1).value, 1);  // 3Fh
-    EXPECT_EQ(c, 'Y');
+    EXPECT_EQ(character_after_the_wait(peer), 'Y');
 }
 
 TEST_F(IdleHost, AKeyEndsTheWaitToo) {

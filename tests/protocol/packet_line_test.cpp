@@ -32,6 +32,19 @@ class PacketLine : public ::testing::Test {
         settings.send_timeout = seconds;
     }
 
+    // A silent line and an eight-second time-out, starting at the time of day given: the wait
+    // gives up between 8 and 9 seconds later (the clock counts hundredths).
+    static void expect_eight_second_time_out_from(int hour, int minute, int second,
+                                                  int hundredths) {
+        timer_on(8);
+        machine.set_time(hour, minute, second, hundredths);
+        const long start = machine.clock;
+        EXPECT_FALSE(receive_packet());
+        EXPECT_FALSE(machine.ran_dry);
+        EXPECT_GE(machine.clock - start, 800);
+        EXPECT_LT(machine.clock - start, 900);
+    }
+
     // The E packet "User intervention" as it goes on the line.
     static std::vector<uint8_t> user_intervention_frame(uint16_t sequence) {
         return frame_of('E', sequence, "User intervention");
@@ -207,23 +220,11 @@ TEST_F(PacketLine, OtherKeysAreIgnored) {
 }
 
 TEST_F(PacketLine, TimeOutCountsFromHundredthsPastTheMinute) {
-    timer_on(8);
-    machine.set_time(10, 41, 59, 50);
-    const long start = machine.clock;
-    EXPECT_FALSE(receive_packet());
-    EXPECT_FALSE(machine.ran_dry);
-    EXPECT_GE(machine.clock - start, 800);
-    EXPECT_LT(machine.clock - start, 900);
+    expect_eight_second_time_out_from(10, 41, 59, 50);
 }
 
 TEST_F(PacketLine, TimeOutAcrossMidnight) {
-    timer_on(8);
-    machine.set_time(23, 59, 57, 0);
-    const long start = machine.clock;
-    EXPECT_FALSE(receive_packet());
-    EXPECT_FALSE(machine.ran_dry);
-    EXPECT_GE(machine.clock - start, 800);
-    EXPECT_LT(machine.clock - start, 900);
+    expect_eight_second_time_out_from(23, 59, 57, 0);
 }
 
 TEST_F(PacketLine, WithoutTimerASilentLineWaitsForAKey) {

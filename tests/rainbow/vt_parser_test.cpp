@@ -19,6 +19,19 @@ std::vector<VtEvent> parse(const std::string& bytes) {
     return events;
 }
 
+// The characters of the events, each in braces unless it is printed.
+std::string printed(const std::vector<VtEvent>& events) {
+    std::string text;
+    for (const VtEvent& event : events) {
+        if (event.kind == VtEvent::print) {
+            text += static_cast<char>(event.final);
+        } else {
+            text += "{" + std::string(1, static_cast<char>(event.final)) + "}";
+        }
+    }
+    return text;
+}
+
 TEST(VtParser, PrintableAndControlCharacters) {
     auto events = parse("a\r\n\x7F");
     ASSERT_EQ(events.size(), 3u);
@@ -87,27 +100,19 @@ TEST(VtParser, EscapeSequencesWithIntermediates) {
 }
 
 TEST(VtParser, StringsAreSwallowed) {
-    auto events = parse(
-        "\x1b]0;title\x07"
-        "a\x1bPdata\x1b\\b");
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].final, 'a');
-    EXPECT_EQ(events[1].final, 'b');
+    EXPECT_EQ(printed(parse("\x1b]0;title\x07"
+                            "a\x1bPdata\x1b\\b")),
+              "ab");
 }
 
 TEST(VtParser, CancelAbandonsASequence) {
-    auto events = parse(
-        "\x1b[12\x18"
-        "A");
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, VtEvent::print);
-    EXPECT_EQ(events[0].final, 'A');
+    EXPECT_EQ(printed(parse("\x1b[12\x18"
+                            "A")),
+              "A");
 }
 
 TEST(VtParser, SubParametersMakeTheSequenceIgnored) {
-    auto events = parse("\x1b[4:3mZ");
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].final, 'Z');
+    EXPECT_EQ(printed(parse("\x1b[4:3mZ")), "Z");
 }
 
 }  // namespace
