@@ -1,5 +1,7 @@
+#include "protocol/packet.h"
 #include "protocol/protocol_state.h"
 #include "protocol/retries.h"
+#include "transfer/status_screen.h"
 #include "transfer/transfer_file.h"
 
 namespace tarnel {
@@ -7,6 +9,13 @@ namespace tarnel {
 void abort_transfer() {
     transfer_file_abort();
     protocol_state.transfer_state = 'A';
+}
+
+void abandon_unexpected() {
+    if (incoming_packet.type == 'E') {
+        status_show_peer_error();
+    }
+    abort_transfer();
 }
 
 }  // namespace tarnel

@@ -15,4 +15,8 @@ void count_retry_and_nak();
 // transfer_state to A.
 void abort_transfer();
 
+// The answer to a packet of a type the state does not expect: abort_transfer, after showing
+// the text of an error packet.
+void abandon_unexpected();
+
 }  // namespace tarnel

@@ -39,10 +39,7 @@ void show_short_answer() {
 // An "X" is the header of a text shown on the screen, an "S" opens files that are shown there.
 void receive_on_screen() {
     settings.to_screen = 1;
-    protocol_state.packet_tries = 0;
-    transfer_counters.retries = 0;
-    transfer_counters.packets = 0;
-    protocol_state.sequence_number = 0;
+    start_packet_counting();
     process.interrupt_flag = 0;
     if (incoming_packet.type == 'X') {
         decode_in_place();

@@ -70,10 +70,7 @@ bool receive_files() {
 
 bool receive_files_prepared() {
     process.interrupt_flag = 0;
-    transfer_counters.packets = 0;
-    transfer_counters.retries = 0;
-    protocol_state.sequence_number = 0;
-    protocol_state.packet_tries = 0;
+    start_packet_counting();
     sys_port_open();
     if (!settings.remote) {
         start_file_decoding();

@@ -33,13 +33,6 @@ void missed_packet() {
     }
 }
 
-void abandon_unexpected() {
-    if (incoming_packet.type == 'E') {
-        status_show_peer_error();
-    }
-    abort_transfer();
-}
-
 // The acknowledgement of the Send-Init is lost and the peer sends it again. It was verified
 // with type 1, which made type 1 the one in use; the answer goes with type 1 too, but it
 // announces the type the first exchange agreed on, and the transfer goes on with that type.

@@ -28,10 +28,7 @@ bool first_file_missing() {
 
 void start_sending() {
     sys_port_open();
-    protocol_state.sequence_number = 0;
-    protocol_state.packet_tries = 0;
-    transfer_counters.packets = 0;
-    transfer_counters.retries = 0;
+    start_packet_counting();
     protocol_state.transfer_state = 'S';
     if (!settings.remote) {
         status_screen_init();

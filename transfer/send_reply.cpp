@@ -63,14 +63,10 @@ Reply wait_for_acknowledgement() {
             }
             accept_acknowledgement();
             return Reply::acknowledged;
-        case 'E':
-            status_show_peer_error();
-            break;
         default:
-            break;
+            abandon_unexpected();
+            return Reply::abandoned;
     }
-    abort_transfer();
-    return Reply::abandoned;
 }
 
 }  // namespace tarnel

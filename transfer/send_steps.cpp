@@ -84,13 +84,9 @@ void send_init_step() {
         case 'N':
             count_nak();
             return;
-        case 'E':
-            status_show_peer_error();
-            break;
         default:
-            break;
+            abandon_unexpected();
     }
-    abort_transfer();
 }
 
 void send_file_header_step() {

@@ -1,11 +1,20 @@
 #include "transfer/transfer_counters.h"
 
+#include "protocol/protocol_state.h"
+
 namespace tarnel {
 
 TransferCounters transfer_counters;
 
 void reset_transfer_counters() {
     transfer_counters = TransferCounters{};
+}
+
+void start_packet_counting() {
+    protocol_state.sequence_number = 0;
+    protocol_state.packet_tries = 0;
+    transfer_counters.packets = 0;
+    transfer_counters.retries = 0;
 }
 
 void start_file_progress(uint32_t file_size) {

@@ -22,6 +22,9 @@ extern TransferCounters transfer_counters;
 
 void reset_transfer_counters();
 
+// A transaction begins: sequence number 0, no tries, no packets or retries counted.
+void start_packet_counting();
+
 // A file opened to send (its size) or created to receive (size 0): nothing moved or shown yet.
 void start_file_progress(uint32_t file_size);
 
