@@ -87,6 +87,23 @@ void pattern_of(const Fcb& fcb, char pattern[directory_form_length]) {
     }
 }
 
+// What an FCB asks to search for.
+struct SearchRequest {
+    uint8_t drive;
+    char pattern[directory_form_length];
+};
+
+// False when the FCB names an invalid drive.
+bool request_of(const Fcb& fcb, SearchRequest& request) {
+    const int drive = drive_of_number(fcb.drive);
+    if (drive < 0) {
+        return false;
+    }
+    request.drive = static_cast<uint8_t>(drive);
+    pattern_of(fcb, request.pattern);
+    return true;
+}
+
 // The first visible file after `after` (or the first of all) that matches.
 uint8_t search_from(uint8_t drive, const char* pattern, const char* after) {
     std::vector<VisibleFile> files;
@@ -108,43 +125,37 @@ uint8_t search_from(uint8_t drive, const char* pattern, const char* after) {
 }  // namespace
 
 uint8_t search_first(const Fcb& fcb) {  // 11h
-    int drive = drive_of_number(fcb.drive);
-    if (drive < 0) {
+    SearchRequest request;
+    if (!request_of(fcb, request)) {
         return search_failed;
     }
-    char pattern[directory_form_length];
-    pattern_of(fcb, pattern);
-    return search_from(static_cast<uint8_t>(drive), pattern, nullptr);
+    return search_from(request.drive, request.pattern, nullptr);
 }
 
 uint8_t search_next(const Fcb& fcb) {  // 12h
-    int drive = drive_of_number(fcb.drive);
-    if (drive < 0) {
+    SearchRequest request;
+    if (!request_of(fcb, request)) {
         return search_failed;
     }
-    char pattern[directory_form_length];
-    pattern_of(fcb, pattern);
-    SearchPosition* search = find_search(static_cast<uint8_t>(drive), pattern);
+    SearchPosition* search = find_search(request.drive, request.pattern);
     if (search == nullptr) {
         return search_failed;
     }
     char after[directory_form_length];
     std::memcpy(after, search->last, directory_form_length);
-    return search_from(static_cast<uint8_t>(drive), pattern, after);
+    return search_from(request.drive, request.pattern, after);
 }
 
 uint8_t delete_file(const Fcb& fcb) {  // 13h
-    int drive = drive_of_number(fcb.drive);
-    if (drive < 0) {
+    SearchRequest request;
+    if (!request_of(fcb, request)) {
         return search_failed;
     }
-    char pattern[directory_form_length];
-    pattern_of(fcb, pattern);
     std::vector<VisibleFile> files;
-    list_drive(static_cast<uint8_t>(drive), files);
+    list_drive(request.drive, files);
     bool deleted = false;
     for (const auto& file : files) {
-        if (!file.is_directory && matches_pattern(pattern, file.form) &&
+        if (!file.is_directory && matches_pattern(request.pattern, file.form) &&
             host::remove_file(file.host_path) == 0) {
             deleted = true;
         }

@@ -23,8 +23,6 @@ class HpConsole : public host::Console {
     void write(const uint8_t* data, size_t count) override;
 
   private:
-    static constexpr size_t chunk_size = 256;
-
     host::Console& terminal_;
     EscapeTranslator translator_;
 };

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "platform/dos/pc.h"
+#include "platform/host/translated_write.h"
 
 namespace rainbow {
 
 namespace {
 
 constexpr uint8_t control_c = 0x03;
-constexpr size_t chunk_size = 256;
 
 uint32_t now() {
     return dos::machine_host().clock().hundredths_since_midnight();
@@ -77,18 +77,7 @@ void RainbowConsole::power_off() {
 
 void RainbowConsole::write(const uint8_t* data, size_t count) {
     bytes_written_ += count;
-    uint8_t chunk[chunk_size + ConsoleOutput::max_output];
-    size_t length = 0;
-    for (size_t i = 0; i < count; ++i) {
-        length += output_.feed(data[i], chunk + length);
-        if (length >= chunk_size) {
-            terminal_.write(chunk, length);
-            length = 0;
-        }
-    }
-    if (length > 0) {
-        terminal_.write(chunk, length);
-    }
+    host::write_translated(terminal_, output_, data, count);
     queue_reply();
 }
 
