@@ -31,9 +31,10 @@ function(tarnel_program name system_lib main)
                         platform_dos platform_host)
 endfunction()
 
-# tarnel_build(NAME PLATFORM_LIB) makes the build of the system layer in system/NAME, on
-# PLATFORM_LIB, as the library system_NAME, and its program mstarnel-NAME.
+# tarnel_build(NAME PLATFORM_LIB [DIR...]) makes the build of the system layer in system/NAME,
+# with the folders DIR it shares with other builds, on PLATFORM_LIB, as the library
+# system_NAME, and its program mstarnel-NAME.
 function(tarnel_build name platform_lib)
-  tarnel_library(system_${name} system/${name} LINK ${platform_lib})
+  tarnel_library(system_${name} system/${name} ${ARGN} LINK ${platform_lib})
   tarnel_program(mstarnel-${name} system_${name} ${CMAKE_SOURCE_DIR}/system/${name}/main.cpp)
 endfunction()

@@ -1,8 +1,9 @@
-// What the HP-150 build leaves alone: the line speed and format, the HEATH-19 emulation, key
-// definitions.
+// What the HP-150 build leaves alone: the line speed and format. The HEATH-19 emulation and
+// key definitions it leaves out as the generic build does (system/plain).
+
+#include "system/plain/not_supported.h"
 
 #include "command/parser.h"
-#include "system/not_implemented.h"
 #include "system/system_layer.h"
 
 namespace tarnel {
@@ -14,17 +15,6 @@ void sys_startup() {}
 void sys_set_baud() {
     show_command_not_implemented();
     reprompt();
-}
-
-void sys_read_baud() {}
-
-void sys_set_heath19() {
-    show_command_not_implemented();
-    reprompt();
-}
-
-CountedText sys_key_definition_text(const TerminalSettings&) {
-    return key_definitions_not_implemented();
 }
 
 }  // namespace tarnel

@@ -1,8 +1,10 @@
-#include "system/not_implemented.h"
+#include "system/plain/not_supported.h"
 
 #include <iterator>
 
+#include "command/parser.h"
 #include "platform/dos/dos.h"
+#include "system/system_layer.h"
 
 namespace tarnel {
 
@@ -17,7 +19,14 @@ void show_command_not_implemented() {
     dos::display_string(not_implemented_message);  // 09h
 }
 
-CountedText key_definitions_not_implemented() {
+void sys_read_baud() {}
+
+void sys_set_heath19() {
+    show_command_not_implemented();
+    reprompt();
+}
+
+CountedText sys_key_definition_text(const TerminalSettings&) {
     return {no_key_definitions, std::size(no_key_definitions) - 1};
 }
 
