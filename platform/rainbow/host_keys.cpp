@@ -29,118 +29,114 @@ Modifier modifier_of(uint16_t xterm_number) {
     }
 }
 
+constexpr uint16_t as_modified = 0;  // the plain code with the modifier bit 400h
+
+// One host key, by the sequences that send it (0 where it has none of a form), and what it
+// gives plain and with each modifier the table tells apart. The Linux console's form carries
+// no modifier.
+struct HostKey {
+    uint8_t letter;        // the X of ESC [ X, ESC [ 1 ; m X and ESC O X
+    uint8_t number;        // the n of ESC [ n ~ and ESC [ n ; m ~
+    uint8_t linux_letter;  // the X of ESC [ [ X
+    uint16_t code;
+    char numeric = 0;  // the keypad's character for MS-DOS, or 0
+    uint16_t shift = as_modified;
+    uint16_t ctrl = as_modified;
+    uint16_t ctrl_shift = as_modified;
+};
+
+// THE key table. Any other host modifier (Alt, Shift on a cursor key, ...) gives the plain
+// code with the modifier bit 400h.
+constexpr HostKey host_keys[] = {
+    // Cursor keys.
+    {'A', 0, 0, key::up},
+    {'B', 0, 0, key::down},
+    {'C', 0, 0, key::right},
+    {'D', 0, 0, key::left},
+    // F1 to F4 are the VT100 PF keys (they send the same sequences). Shift adds ten: Shift+F1
+    // is F11 ... Shift+F10 is F20 (F15 Help and F16 Do have no code). Ctrl reaches the
+    // Rainbow's own F2 (Print Screen) and F4; Ctrl+Shift their modified form.
+    {'P', 11, 'A', key::pf1, 0, key::f11},
+    {'Q', 12, 'B', key::pf2, 0, key::f12, key::print_screen, key::print_screen | modified_key},
+    {'R', 13, 'C', key::pf3, 0, key::f13},
+    {'S', 14, 'D', key::pf4, 0, key::f14, key::f4, key::f4 | modified_key},
+    // F5 to F12, and the VT220 numbers of F13 to F20.
+    {0, 15, 'E', key::f5_break, 0, no_key},
+    {0, 17, 0, key::f6, 0, no_key},
+    {0, 18, 0, key::f7, 0, key::f17},
+    {0, 19, 0, key::f8, 0, key::f18},
+    {0, 20, 0, key::f9, 0, key::f19},
+    {0, 21, 0, key::f10, 0, key::f20},
+    {0, 23, 0, key::f11},
+    {0, 24, 0, key::f12},
+    {0, 25, 0, key::f13},
+    {0, 26, 0, key::f14},
+    {0, 31, 0, key::f17},
+    {0, 32, 0, key::f18},
+    {0, 33, 0, key::f19},
+    {0, 34, 0, key::f20},
+    // The editing keys sit where the Rainbow's editing keypad has them.
+    {'H', 1, 0, key::find},
+    {0, 7, 0, key::find},
+    {0, 2, 0, key::insert_here},
+    {0, 3, 0, key::remove},
+    {'F', 4, 0, key::select},
+    {0, 8, 0, key::select},
+    {0, 5, 0, key::prev_screen},
+    {0, 6, 0, key::next_screen},
+    // The keypad in application mode.
+    {'p', 0, 0, key::keypad_0, '0'},
+    {'q', 0, 0, key::keypad_1, '1'},
+    {'r', 0, 0, key::keypad_2, '2'},
+    {'s', 0, 0, key::keypad_3, '3'},
+    {'t', 0, 0, key::keypad_4, '4'},
+    {'u', 0, 0, key::keypad_5, '5'},
+    {'E', 0, 0, key::keypad_5, '5'},
+    {'v', 0, 0, key::keypad_6, '6'},
+    {'w', 0, 0, key::keypad_7, '7'},
+    {'x', 0, 0, key::keypad_8, '8'},
+    {'y', 0, 0, key::keypad_9, '9'},
+    {'m', 0, 0, key::keypad_minus, '-'},
+    {'l', 0, 0, key::keypad_comma, ','},
+    {'n', 0, 0, key::keypad_period, '.'},
+    {'M', 0, 0, key::keypad_enter, '\r'},
+    // Keypad keys the Rainbow lacks send their characters.
+    {'j', 0, 0, '*', '*'},
+    {'k', 0, 0, '+', '+'},
+    {'o', 0, 0, '/', '/'},
+    {'X', 0, 0, '=', '='},
+};
+
 // Forms: 'L' a letter final (ESC [ 1 ; m X or ESC O X), '~' a numbered key (ESC [ n ; m ~),
 // 'C' the Linux console's ESC [ [ X.
-struct HostKeyEntry {
-    char form;
-    uint8_t key;  // the letter, or the number before "~"
-    Modifier modifier;
-    uint16_t code;
-    char numeric;  // the keypad's character for MS-DOS, or 0
-};
-
-// THE key table. A modified host key without a row of its own gives the code of its plain
-// row with the modifier bit 400h.
-constexpr HostKeyEntry host_keys[] = {
-    // Cursor keys.
-    {'L', 'A', plain, key::up, 0},
-    {'L', 'B', plain, key::down, 0},
-    {'L', 'C', plain, key::right, 0},
-    {'L', 'D', plain, key::left, 0},
-    // F1 to F4 are the VT100 PF keys (they send the same sequences).
-    {'L', 'P', plain, key::pf1, 0},
-    {'L', 'Q', plain, key::pf2, 0},
-    {'L', 'R', plain, key::pf3, 0},
-    {'L', 'S', plain, key::pf4, 0},
-    {'~', 11, plain, key::pf1, 0},
-    {'~', 12, plain, key::pf2, 0},
-    {'~', 13, plain, key::pf3, 0},
-    {'~', 14, plain, key::pf4, 0},
-    {'C', 'A', plain, key::pf1, 0},
-    {'C', 'B', plain, key::pf2, 0},
-    {'C', 'C', plain, key::pf3, 0},
-    {'C', 'D', plain, key::pf4, 0},
-    // Shift adds ten: Shift+F1 is F11 ... Shift+F10 is F20 (F15 Help and F16 Do have no code).
-    {'L', 'P', shift, key::f11, 0},
-    {'L', 'Q', shift, key::f12, 0},
-    {'L', 'R', shift, key::f13, 0},
-    {'L', 'S', shift, key::f14, 0},
-    {'~', 11, shift, key::f11, 0},
-    {'~', 12, shift, key::f12, 0},
-    {'~', 13, shift, key::f13, 0},
-    {'~', 14, shift, key::f14, 0},
-    {'~', 15, shift, no_key, 0},
-    {'~', 17, shift, no_key, 0},
-    {'~', 18, shift, key::f17, 0},
-    {'~', 19, shift, key::f18, 0},
-    {'~', 20, shift, key::f19, 0},
-    {'~', 21, shift, key::f20, 0},
-    // Ctrl reaches the Rainbow's own F2 (Print Screen) and F4; Ctrl+Shift their modified form.
-    {'L', 'Q', ctrl, key::print_screen, 0},
-    {'L', 'S', ctrl, key::f4, 0},
-    {'L', 'Q', ctrl_shift, key::print_screen | modified_key, 0},
-    {'L', 'S', ctrl_shift, key::f4 | modified_key, 0},
-    {'~', 12, ctrl, key::print_screen, 0},
-    {'~', 14, ctrl, key::f4, 0},
-    {'~', 12, ctrl_shift, key::print_screen | modified_key, 0},
-    {'~', 14, ctrl_shift, key::f4 | modified_key, 0},
-    // F5 to F12, and the VT220 numbers of F13 to F20.
-    {'~', 15, plain, key::f5_break, 0},
-    {'C', 'E', plain, key::f5_break, 0},
-    {'~', 17, plain, key::f6, 0},
-    {'~', 18, plain, key::f7, 0},
-    {'~', 19, plain, key::f8, 0},
-    {'~', 20, plain, key::f9, 0},
-    {'~', 21, plain, key::f10, 0},
-    {'~', 23, plain, key::f11, 0},
-    {'~', 24, plain, key::f12, 0},
-    {'~', 25, plain, key::f13, 0},
-    {'~', 26, plain, key::f14, 0},
-    {'~', 31, plain, key::f17, 0},
-    {'~', 32, plain, key::f18, 0},
-    {'~', 33, plain, key::f19, 0},
-    {'~', 34, plain, key::f20, 0},
-    // The editing keys sit where the Rainbow's editing keypad has them.
-    {'L', 'H', plain, key::find, 0},
-    {'~', 1, plain, key::find, 0},
-    {'~', 7, plain, key::find, 0},
-    {'~', 2, plain, key::insert_here, 0},
-    {'~', 3, plain, key::remove, 0},
-    {'L', 'F', plain, key::select, 0},
-    {'~', 4, plain, key::select, 0},
-    {'~', 8, plain, key::select, 0},
-    {'~', 5, plain, key::prev_screen, 0},
-    {'~', 6, plain, key::next_screen, 0},
-    // The keypad in application mode.
-    {'L', 'p', plain, key::keypad_0, '0'},
-    {'L', 'q', plain, key::keypad_1, '1'},
-    {'L', 'r', plain, key::keypad_2, '2'},
-    {'L', 's', plain, key::keypad_3, '3'},
-    {'L', 't', plain, key::keypad_4, '4'},
-    {'L', 'u', plain, key::keypad_5, '5'},
-    {'L', 'E', plain, key::keypad_5, '5'},
-    {'L', 'v', plain, key::keypad_6, '6'},
-    {'L', 'w', plain, key::keypad_7, '7'},
-    {'L', 'x', plain, key::keypad_8, '8'},
-    {'L', 'y', plain, key::keypad_9, '9'},
-    {'L', 'm', plain, key::keypad_minus, '-'},
-    {'L', 'l', plain, key::keypad_comma, ','},
-    {'L', 'n', plain, key::keypad_period, '.'},
-    {'L', 'M', plain, key::keypad_enter, '\r'},
-    // Keypad keys the Rainbow lacks send their characters.
-    {'L', 'j', plain, '*', '*'},
-    {'L', 'k', plain, '+', '+'},
-    {'L', 'o', plain, '/', '/'},
-    {'L', 'X', plain, '=', '='},
-};
-
-const HostKeyEntry* find_entry(char form, uint16_t number, Modifier modifier) {
-    for (const HostKeyEntry& entry : host_keys) {
-        if (entry.form == form && entry.key == number && entry.modifier == modifier) {
-            return &entry;
+const HostKey* find_key(char form, uint8_t final) {
+    for (const HostKey& key : host_keys) {
+        const uint8_t sent = form == 'L' ? key.letter : form == '~' ? key.number : key.linux_letter;
+        if (sent != 0 && sent == final) {
+            return &key;
         }
     }
     return nullptr;
+}
+
+uint16_t code_of(const HostKey& key, Modifier modifier) {
+    uint16_t code = as_modified;
+    switch (modifier) {
+        case plain:
+            return key.code;
+        case shift:
+            code = key.shift;
+            break;
+        case ctrl:
+            code = key.ctrl;
+            break;
+        case ctrl_shift:
+            code = key.ctrl_shift;
+            break;
+        case other:
+            break;
+    }
+    return code != as_modified ? code : static_cast<uint16_t>(key.code | modified_key);
 }
 
 RainbowKey plain_key(uint8_t c) {
@@ -249,18 +245,13 @@ void HostKeyParser::on_linux_function(uint8_t c, KeyOut& out) {
 }
 
 void HostKeyParser::finish(char form, uint8_t final, KeyOut& out) {
-    const Modifier modifier = modifier_of(modifier_);
-    const HostKeyEntry* entry = find_entry(form, final, modifier);
-    bool add_modifier = false;
-    if (entry == nullptr && modifier != plain) {
-        entry = find_entry(form, final, plain);
-        add_modifier = true;
-    }
-    if (entry != nullptr && entry->code != no_key) {
+    const HostKey* host_key = find_key(form, final);
+    const uint16_t code = host_key != nullptr ? code_of(*host_key, modifier_of(modifier_)) : no_key;
+    if (code != no_key) {
         RainbowKey key;
-        key.code = static_cast<uint16_t>(entry->code | (add_modifier ? modified_key : 0));
-        if (entry->numeric != 0) {
-            key.text[0] = static_cast<uint8_t>(entry->numeric);
+        key.code = code;
+        if (host_key->numeric != 0) {
+            key.text[0] = static_cast<uint8_t>(host_key->numeric);
             key.length = 1;
         } else {
             for (uint8_t i = 0; i < length_; ++i) {
