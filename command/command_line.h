@@ -39,6 +39,11 @@ struct ComndInterrupted {};
 
 bool is_blank(uint8_t c);
 
+// A letter in upper case, any other character as it is.
+inline uint8_t upper_case(uint8_t c) {
+    return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
+}
+
 // One character from the command source: the top of the take stack (which echoes by itself),
 // or the keyboard (a TAB handed on as a blank; a Control-C echoed, shown as "^C" and thrown as
 // ComndInterrupted).

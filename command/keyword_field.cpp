@@ -11,10 +11,6 @@ namespace tarnel {
 
 namespace {
 
-uint8_t upper_case(uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
-}
-
 uint8_t entry_length(const KeywordEntry& entry) {
     return static_cast<uint8_t>(std::strlen(entry.text));
 }

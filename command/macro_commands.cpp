@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "command/command_line.h"
 #include "command/handlers.h"
 #include "command/macro_table.h"
 #include "command/parser.h"
@@ -13,14 +14,6 @@ constexpr char define_help[] = " Specify macro name followed by body of macro $"
 constexpr char too_many_message[] = "\r\n?Too many macros$";
 constexpr char no_room_message[] = "\r\n?No room in table for macro$";
 constexpr char stack_full_message[] = "\r\n?No room in take stack to expand macro$";
-
-bool is_blank(uint8_t c) {
-    return c == ' ' || c == '\t';
-}
-
-uint8_t upper_case(uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-}
 
 bool succeed_with(const char* message) {
     dos::display_string(message);  // 09h
