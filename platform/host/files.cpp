@@ -71,46 +71,40 @@ FileResult create_file(const std::string& path) {
 
 namespace {
 
-// Reads until count bytes are in or the file ends; read_some is one read(2) or pread(2) at an
-// offset of done bytes.
-template <class ReadSome>
-IoResult read_all(size_t count, ReadSome read_some) {
+// Moves count bytes, one call of move_some at a time (read(2), write(2), pread(2) or pwrite(2)
+// at an offset of done bytes), until all have moved or stop_short says the call ended the
+// transfer early without an error.
+template <class MoveSome, class StopShort>
+IoResult move_all(size_t count, MoveSome move_some, StopShort stop_short) {
     size_t done = 0;
     while (done < count) {
-        ssize_t n = read_some(done);
+        ssize_t n = move_some(done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        if (stop_short(n)) {
+            break;
+        }
         if (n < 0) {
             return {done, dos_error_from_errno(errno)};
-        }
-        if (n == 0) {
-            break;
         }
         done += static_cast<size_t>(n);
     }
     return {done, 0};
 }
 
-// Writes until count bytes are out; a full disk ends the write short without an error, as
-// MS-DOS reports it.
+// A read stops at the end of the file.
+template <class ReadSome>
+IoResult read_all(size_t count, ReadSome read_some) {
+    return move_all(count, read_some, [](ssize_t n) { return n == 0; });
+}
+
+// A full disk ends a write short without an error, as MS-DOS reports it.
 template <class WriteSome>
 IoResult write_all(size_t count, WriteSome write_some) {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = write_some(done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
-            break;
-        }
-        if (n < 0) {
-            return {done, dos_error_from_errno(errno)};
-        }
-        done += static_cast<size_t>(n);
-    }
-    return {done, 0};
+    return move_all(count, write_some, [](ssize_t n) {
+        return n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG);
+    });
 }
 
 }  // namespace
