@@ -49,6 +49,18 @@ bool may_write(const OpenHandle& entry) {
     return entry.access != access_read;
 }
 
+// What keeps a handle from standing for the path: the path's own error, or a name on the
+// program drive or of a directory; 0 when nothing does.
+uint16_t file_path_error(const ResolvedPath& path) {
+    if (path.error != 0) {
+        return path.error;
+    }
+    if (path.on_program_drive || path.is_directory) {
+        return error_access_denied;
+    }
+    return 0;
+}
+
 }  // namespace
 
 OpenHandle* open_handle_entry(Handle h) {
@@ -79,11 +91,8 @@ Result<Handle> open_handle(const char* name, uint8_t access) {  // 3Dh
         return open_device_handle(id, access);
     }
     ResolvedPath path = resolve_path(name);
-    if (path.error != 0) {
-        return {0, path.error};
-    }
-    if (path.on_program_drive || path.is_directory) {
-        return {0, error_access_denied};
+    if (const uint16_t error = file_path_error(path); error != 0) {
+        return {0, error};
     }
     if (!path.exists) {
         return {0, error_file_not_found};
@@ -102,11 +111,8 @@ Result<Handle> create_handle(const char* name, uint16_t) {  // 3Ch
         return open_device_handle(id, access_read_write);
     }
     ResolvedPath path = resolve_path(name);
-    if (path.error != 0) {
-        return {0, path.error};
-    }
-    if (path.on_program_drive || path.is_directory) {
-        return {0, error_access_denied};
+    if (const uint16_t error = file_path_error(path); error != 0) {
+        return {0, error};
     }
     host::FileResult created = host::create_file(path.host_path);
     if (created.error != 0) {
