@@ -10,6 +10,9 @@ constexpr dos::Handle no_port_handle = 0;  // "none"
 
 extern dos::Handle port_handle;
 
+// The port becomes the device of that name if DOS opens it; false, the port as it was, if not.
+bool open_port_device(const char* name);
+
 // Opens the device of the current port; when DOS refuses, asks the user for a handle.
 void open_port_on_demand();
 

@@ -11,6 +11,15 @@ namespace generic {
 
 dos::Handle port_handle = no_port_handle;
 
+bool open_port_device(const char* name) {
+    auto opened = dos::open_handle(name, dos::access_read_write);  // 3Dh
+    if (!opened.ok()) {
+        return false;
+    }
+    port_handle = opened.value;
+    return true;
+}
+
 }  // namespace generic
 
 using generic::port_handle;

@@ -35,9 +35,7 @@ bool ask_for_handle() {
 
 void open_port_on_demand() {
     const char* name = device_names[settings.port_select == 1 ? 1 : 0];
-    auto opened = dos::open_handle(name, dos::access_read_write);  // 3Dh
-    if (opened.ok()) {
-        port_handle = opened.value;
+    if (open_port_device(name)) {
         return;
     }
     dos::display_string(cannot_open_message);   // 09h

@@ -44,12 +44,8 @@ bool ask_for_device(char (&name)[command_line_size]) {
 
 void use_device() {
     char name[command_line_size];
-    if (ask_for_device(name)) {
-        auto opened = dos::open_handle(name, dos::access_read_write);  // 3Dh
-        if (opened.ok()) {
-            port_handle = opened.value;
-            return;
-        }
+    if (ask_for_device(name) && open_port_device(name)) {
+        return;
     }
     dos::display_string(cannot_open_message);        // 09h
     dos::display_string(probably_not_work_message);  // 09h
