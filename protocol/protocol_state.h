@@ -24,6 +24,17 @@ struct ProtocolState {
 
 extern ProtocolState protocol_state;
 
+// Packets are numbered modulo 64.
+constexpr uint16_t sequence_modulus = 64;
+
+constexpr uint16_t next_sequence(uint16_t n) {
+    return static_cast<uint16_t>((n + 1) % sequence_modulus);
+}
+
+constexpr uint16_t previous_sequence(uint16_t n) {
+    return static_cast<uint16_t>((n + sequence_modulus - 1) % sequence_modulus);
+}
+
 void reset_protocol_state();
 
 }  // namespace tarnel

@@ -15,8 +15,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr uint16_t sequence_modulus = 64;
-
 // The acknowledgement of a Send-Init or an "I" carries this side's parameters with type 1;
 // afterwards the agreed type is in use.
 bool acknowledge_parameters() {
@@ -29,7 +27,7 @@ bool acknowledge_parameters() {
 }  // namespace
 
 void serve_send_init() {
-    const uint16_t next = (incoming_packet.sequence_number + 1) % sequence_modulus;
+    const uint16_t next = next_sequence(incoming_packet.sequence_number);
     if (!acknowledge_parameters()) {
         return;
     }

@@ -11,12 +11,6 @@
 
 namespace tarnel {
 
-namespace {
-
-constexpr uint16_t sequence_modulus = 64;
-
-}  // namespace
-
 void acknowledge(int length) {
     outgoing_packet.sequence_number = incoming_packet.sequence_number;
     outgoing_packet.data_length = 0;
@@ -33,14 +27,12 @@ void give_up_receiving(const char* dollar_text) {
 }
 
 void move_on() {
-    protocol_state.sequence_number = (protocol_state.sequence_number + 1) % sequence_modulus;
+    protocol_state.sequence_number = next_sequence(protocol_state.sequence_number);
     ++transfer_counters.packets;
 }
 
 bool repeats_previous() {
-    const uint16_t previous =
-        (protocol_state.sequence_number + sequence_modulus - 1) % sequence_modulus;
-    return incoming_packet.sequence_number == previous;
+    return incoming_packet.sequence_number == previous_sequence(protocol_state.sequence_number);
 }
 
 void answer_repeat(int limit, const char* dollar_text) {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint8_t send_init_tries = 16;
 constexpr uint8_t packet_tries_limit = 5;
-constexpr uint16_t sequence_modulus = 64;
 
 // No good packet came: a NAK asks for it again, unless Control-C or Control-E has abandoned
 // the transfer meanwhile (a NAK would then only make the peer send again).
@@ -146,7 +145,7 @@ void take_send_init() {
     }
     protocol_state.previous_tries = protocol_state.packet_tries;
     protocol_state.packet_tries = 0;
-    protocol_state.sequence_number = (incoming_packet.sequence_number + 1) % sequence_modulus;
+    protocol_state.sequence_number = next_sequence(incoming_packet.sequence_number);
     ++transfer_counters.packets;
     apply_peer_init(packet_data, incoming_packet.data_length);
     outgoing_packet.sequence_number = incoming_packet.sequence_number;

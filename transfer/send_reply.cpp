@@ -11,16 +11,6 @@
 
 namespace tarnel {
 
-namespace {
-
-constexpr uint16_t sequence_modulus = 64;
-
-uint16_t next_sequence_number() {
-    return (protocol_state.sequence_number + 1) % sequence_modulus;
-}
-
-}  // namespace
-
 void give_up_sending(const char* dollar_text) {
     status_show_error("?Unable to receive an acknowledgment from the host$");
     send_error_packet(dollar_text);
@@ -28,7 +18,7 @@ void give_up_sending(const char* dollar_text) {
 }
 
 void accept_acknowledgement() {
-    protocol_state.sequence_number = next_sequence_number();
+    protocol_state.sequence_number = next_sequence(protocol_state.sequence_number);
     ++transfer_counters.packets;
     protocol_state.previous_tries = protocol_state.packet_tries;
     protocol_state.packet_tries = 0;
@@ -58,7 +48,7 @@ Reply wait_for_acknowledgement() {
             return Reply::acknowledged;
         case 'N':
             count_nak();
-            if (reply.sequence_number != next_sequence_number()) {
+            if (reply.sequence_number != next_sequence(protocol_state.sequence_number)) {
                 return Reply::send_again;
             }
             accept_acknowledgement();
