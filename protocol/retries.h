@@ -1,7 +1,13 @@
 #pragma once
 // Operations the state machines share: counting retries, NAKs, abandoning a transfer.
 
+#include <cstdint>
+
 namespace tarnel {
+
+// The tries of one packet: a Send-Init, sent or waited for, and any other packet.
+constexpr uint8_t send_init_tries = 16;
+constexpr uint8_t packet_tries_limit = 5;
 
 // Unless the transfer is aborting: one more retry, shown on the status screen.
 void count_retry();

@@ -21,9 +21,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr uint8_t send_init_tries = 16;
-constexpr uint8_t packet_tries_limit = 5;
-
 // No good packet came: a NAK asks for it again, unless Control-C or Control-E has abandoned
 // the transfer meanwhile (a NAK would then only make the peer send again).
 void missed_packet() {

@@ -21,9 +21,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr uint8_t send_init_tries = 16;
-constexpr uint8_t packet_tries_limit = 5;
-
 // The encoded data of the D packet in flight, kept in encoded_data for its retries.
 int data_length = 0;
 
