@@ -23,6 +23,9 @@ double cpu_seconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// How long a test polls for what its peer sends before it gives up.
+constexpr std::chrono::seconds wait_limit{10};
+
 class IdleHost : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -56,9 +59,15 @@ class IdleHost : public ::testing::Test {
     // Polls as a terminal loop does until something comes, lets peer end, and reads the
     // character off the line.
     static char character_after_the_wait(std::thread& peer) {
-        while (!poll_once()) {
+        const auto deadline = std::chrono::steady_clock::now() + wait_limit;
+        bool came = false;
+        while (!(came = poll_once()) && std::chrono::steady_clock::now() < deadline) {
         }
         peer.join();
+        if (!came) {
+            ADD_FAILURE() << "nothing came on the line";
+            return 0;
+        }
         char c = 0;
         EXPECT_EQ(dos::read_handle(dos::aux_handle, &c, 1).value, 1);  // 3Fh
         return c;
@@ -110,11 +119,13 @@ TEST_F(IdleHost, AKeyEndsTheWaitToo) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ::write(keyboard_[1], "k", 1);
     });
+    const auto deadline = std::chrono::steady_clock::now() + wait_limit;
     std::optional<uint8_t> key;
-    while (!(key = dos::direct_console_input())) {  // 06h
+    while (!(key = dos::direct_console_input()) &&  // 06h
+           std::chrono::steady_clock::now() < deadline) {
     }
     typist.join();
-    EXPECT_EQ(*key, 'k');
+    EXPECT_EQ(key, uint8_t{'k'});
 }
 
 }  // namespace
