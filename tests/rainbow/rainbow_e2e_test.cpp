@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <termios.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/pty_session.h"
+#include "tests/support/program_sessions.h"
 #include "tests/support/tmux_screen.h"
 
 namespace tarnel::test {
@@ -24,49 +20,10 @@ namespace fs = std::filesystem;
 constexpr char greeting[] = "Rainbow Tarnel-MS V2.27\r\nType ? for help\r\n";
 constexpr char main_prompt[] = "\r\nTarnel-MS>";
 
-std::string file_text(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-class RainbowProgram : public testing::Test {
+class RainbowProgram : public ProgramSessions {
   protected:
-    ~RainbowProgram() override {
-        sessions_.clear();
-        std::error_code ignored;
-        for (const fs::path& directory : directories_) {
-            fs::remove_all(directory, ignored);
-        }
-    }
-
-    fs::path new_directory() {
-        fs::path directory = fs::temp_directory_path() /
-                             ("rainbow-e2e-" + std::to_string(::getpid()) + "-" +
-                              testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                              std::to_string(directories_.size()));
-        fs::create_directories(directory);
-        directories_.push_back(directory);
-        return directory;
-    }
-
-    PtySession& start(const std::string& program, std::vector<std::string> arguments,
-                      const fs::path& directory) {
-        arguments.insert(arguments.begin(), build_program(program));
-        sessions_.push_back(std::make_unique<PtySession>(
-            SessionOptions{.argv = arguments, .working_directory = directory.string()}));
-        return *sessions_.back();
-    }
-
     PtySession& start_rainbow(std::vector<std::string> arguments = {}) {
-        return start("mstarnel-rainbow", std::move(arguments), directory_);
-    }
-
-    void exit_program(PtySession& session) {
-        ASSERT_TRUE(session.send("exit\r"));
-        EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
-        EXPECT_TRUE(session.terminal_restored());
+        return start_program("mstarnel-rainbow", std::move(arguments), directory_);
     }
 
     // Connects and waits until the terminal runs: a key typed reaches the far end.
@@ -77,8 +34,6 @@ class RainbowProgram : public testing::Test {
         ASSERT_TRUE(line.far_end.expect("!"));
     }
 
-    std::vector<fs::path> directories_;
-    std::vector<std::unique_ptr<PtySession>> sessions_;
     const fs::path directory_ = new_directory();
 };
 
@@ -173,7 +128,7 @@ class KeptScreen : public RainbowProgram {
         ASSERT_TRUE(session.expect("\x1b[?25h"));
         std::optional<TmuxScreen> real = show_in_tmux(session.output(), 24, 80);
         ASSERT_TRUE(real.has_value());
-        const std::string all = file_text(printer_);
+        const std::string all = read_file(printer_).value_or("");
         std::istringstream printed(all.substr(printed_));
         printed_ = all.size();
         for (int row = 0; row < 24; ++row) {
@@ -235,7 +190,7 @@ std::string file_data(int lines) {
 class RainbowAndPeer : public RainbowProgram {
   protected:
     void start_both() {
-        peer_ = &start("mstarnel-generic", {"--com1", "pty"}, peer_directory_);
+        peer_ = &start_program("mstarnel-generic", {"--com1", "pty"}, peer_directory_);
         const std::optional<std::string> line = peer_->expect_line("COM1 is ");
         ASSERT_TRUE(line.has_value()) << peer_->output();
         ASSERT_TRUE(peer_->expect(main_prompt));
@@ -266,7 +221,7 @@ class RainbowAndPeer : public RainbowProgram {
 
 TEST_F(RainbowAndPeer, SendsWithTheStatusScreen) {
     const std::string data = file_data(250);
-    std::ofstream(directory_ / "DATA.TXT", std::ios::binary) << data;
+    write_file(directory_ / "DATA.TXT", data);
     start_both();
     ASSERT_TRUE(peer_->send("receive\r"));
     ASSERT_TRUE(rainbow_->send("send data.txt\r"));
@@ -276,14 +231,14 @@ TEST_F(RainbowAndPeer, SendsWithTheStatusScreen) {
     EXPECT_EQ(rainbow_->screen().row(3), "           File name: DATA.TXT");
     EXPECT_EQ(rainbow_->screen().row(5), " Percent transferred: 100%");
     expect_status_screen("             Sending: Completed");
-    EXPECT_EQ(file_text(peer_directory_ / "DATA.TXT"), data);
+    EXPECT_EQ(read_file(peer_directory_ / "DATA.TXT"), data);
     exit_program(*rainbow_);
     exit_program(*peer_);
 }
 
 TEST_F(RainbowAndPeer, ReceivesWithTheStatusScreen) {
     const std::string data = file_data(250);
-    std::ofstream(peer_directory_ / "BACK.TXT", std::ios::binary) << data;
+    write_file(peer_directory_ / "BACK.TXT", data);
     start_both();
     ASSERT_TRUE(rainbow_->send("receive\r"));
     // The Rainbow receives only while its port is open (what arrives before is dropped, and
@@ -295,7 +250,7 @@ TEST_F(RainbowAndPeer, ReceivesWithTheStatusScreen) {
     ASSERT_TRUE(peer_->expect(main_prompt));
     EXPECT_EQ(rainbow_->screen().row(3), "           File name: BACK.TXT");
     expect_status_screen("           Receiving: Completed");
-    EXPECT_EQ(file_text(directory_ / "BACK.TXT"), data);
+    EXPECT_EQ(read_file(directory_ / "BACK.TXT"), data);
     exit_program(*rainbow_);
     exit_program(*peer_);
 }
