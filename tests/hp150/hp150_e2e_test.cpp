@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/program_sessions.h"
@@ -98,13 +96,6 @@ TEST_F(Hp150Program, CursorAddressedOutputLandsWhereTmuxPutsIt) {
     exit_program(session);
 }
 
-std::string file_text(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 std::string file_data(int lines) {
     std::string data;
     for (int i = 0; i < lines; ++i) {
@@ -133,7 +124,7 @@ class Hp150AndPeer : public Hp150Program {
 
 TEST_F(Hp150AndPeer, SendsWithTheStatusScreen) {
     const std::string data = file_data(250);
-    std::ofstream(hp_directory / "DATA.TXT", std::ios::binary) << data;
+    write_file(hp_directory / "DATA.TXT", data);
     start_both();
     PtySession& session = *hp_;
     PtySession& peer = *peer_;
@@ -159,7 +150,7 @@ TEST_F(Hp150AndPeer, SendsWithTheStatusScreen) {
                   "Return retries\x1b[0m"),
               std::string::npos);
     expect_tmux_agrees(session);
-    EXPECT_EQ(file_text(peer_directory / "DATA.TXT"), data);
+    EXPECT_EQ(read_file(peer_directory / "DATA.TXT"), data);
     exit_program(session);
     exit_program(peer);
 }
@@ -167,7 +158,7 @@ TEST_F(Hp150AndPeer, SendsWithTheStatusScreen) {
 // Every packet the HP-150 receives comes through the control channel and the read buffer.
 TEST_F(Hp150AndPeer, ReceivesWithTheStatusScreen) {
     const std::string data = file_data(2000);
-    std::ofstream(peer_directory / "BIG.TXT", std::ios::binary) << data;
+    write_file(peer_directory / "BIG.TXT", data);
     start_both();
     ASSERT_TRUE(hp_->send("receive\r"));
     // Opening the port drops what has arrived, and with the timer off a lost Send-Init is
@@ -183,7 +174,7 @@ TEST_F(Hp150AndPeer, ReceivesWithTheStatusScreen) {
     EXPECT_EQ(screen.row(6), "           Receiving: Completed");
     EXPECT_EQ(screen.row(10), "          Last error: None");
     expect_tmux_agrees(*hp_);
-    EXPECT_EQ(file_text(hp_directory / "BIG.TXT"), data);
+    EXPECT_EQ(read_file(hp_directory / "BIG.TXT"), data);
     exit_program(*hp_);
     exit_program(*peer_);
 }
