@@ -18,10 +18,6 @@ class KeyDefinitions : public TerminalTest {
                                      text.size());
         });
     }
-    static std::string definition_of(int entry) {
-        const uint8_t* definition = key_store.key_definitions[entry];
-        return std::string(reinterpret_cast<const char*>(definition + 1), definition[0]);
-    }
     std::string shown(const std::string& description) {
         pc.take_screen();
         pc.run([&] {

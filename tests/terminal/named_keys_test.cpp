@@ -23,11 +23,6 @@ namespace {
 
 using tarnel::key_store;
 
-std::string definition_of(int entry) {
-    const uint8_t* definition = key_store.key_definitions[entry];
-    return std::string(reinterpret_cast<const char*>(definition + 1), definition[0]);
-}
-
 class NamedKeys : public TerminalTest {};
 
 TEST_F(NamedKeys, NamedKeyAsksForItsDefinition) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/key_definitions.h"
 #include "tests/local/local_fixture.h"
 
 class TerminalTest : public LocalCommandTest {
@@ -29,6 +30,12 @@ class TerminalTest : public LocalCommandTest {
     static std::string after_announcement(const std::string& screen) {
         const size_t at = screen.find(" C to return to PC]\r\n\r\n\r\n");
         return at == std::string::npos ? std::string() : screen.substr(at + 25);
+    }
+
+    // The bytes the key store holds for its entry, without their length byte.
+    static std::string definition_of(int entry) {
+        const uint8_t* definition = tarnel::key_store.key_definitions[entry];
+        return std::string(reinterpret_cast<const char*>(definition + 1), definition[0]);
     }
 };
 
