@@ -4,10 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -15,26 +12,21 @@
 #include <vector>
 
 #include "tests/support/case_name.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using tarnel::test::read_file;
+using tarnel::test::TemporaryDirectory;
+using tarnel::test::write_file;
 
 struct ProgramRun {
     bool succeeded;
     std::vector<std::string> out_lines;
     std::vector<std::string> err_lines;
 };
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -53,14 +45,7 @@ std::string quoted(const fs::path& path) {
 // a name reaching out of "work" would show in the base folder.
 class UnbooProgramDir {
   public:
-    UnbooProgramDir() {
-        const std::string test =
-            tarnel::test::case_name(testing::UnitTest::GetInstance()->current_test_info()->name());
-        base_ = fs::temp_directory_path() /
-                ("unboo-" + test + "-" + std::to_string(std::random_device()()));
-        fs::create_directories(work());
-    }
-    ~UnbooProgramDir() { fs::remove_all(base_); }
+    UnbooProgramDir() { fs::create_directory(work()); }
 
     fs::path work() const { return base_ / "work"; }
 
@@ -69,15 +54,15 @@ class UnbooProgramDir {
                                     " > " + quoted(base_ / "out.txt") + " 2> " +
                                     quoted(base_ / "err.txt");
         const bool succeeded = std::system(command.c_str()) == 0;
-        return {succeeded, lines_of(read_file(base_ / "out.txt")),
-                lines_of(read_file(base_ / "err.txt"))};
+        return {succeeded, lines_of(read_file(base_ / "out.txt").value_or("")),
+                lines_of(read_file(base_ / "err.txt").value_or(""))};
     }
 
     // Every path under the base folder, relative to it, apart from the console captures.
     std::set<std::string> contents() const {
         std::set<std::string> paths;
-        for (const auto& entry : fs::recursive_directory_iterator(base_)) {
-            paths.insert(fs::relative(entry.path(), base_).string());
+        for (const auto& entry : fs::recursive_directory_iterator(base_.path())) {
+            paths.insert(fs::relative(entry.path(), base_.path()).string());
         }
         paths.erase("out.txt");
         paths.erase("err.txt");
@@ -85,7 +70,7 @@ class UnbooProgramDir {
     }
 
   private:
-    fs::path base_;
+    TemporaryDirectory base_{"unboo"};
 };
 
 const std::regex complete_line(
