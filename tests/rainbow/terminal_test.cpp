@@ -78,6 +78,16 @@ class TerminalTest : public RainbowTest {
 
     std::string sent() { return pc.com1().take_sent(); }
 
+    // What SHOW KEY tells of the key typed.
+    std::string shown_key() {
+        std::string text;
+        pc.run([&] {
+            const CountedText description = sys_key_definition_text(terminal_settings);
+            text.assign(reinterpret_cast<const char*>(description.text), description.length);
+        });
+        return text;
+    }
+
     TerminalSettings block;
 };
 
@@ -272,23 +282,13 @@ TEST_F(TerminalTest, PrinterEchoPrintsWhatArrives) {
 TEST_F(TerminalTest, ShowKeyTellsTheCodeAndTheDefinition) {
     store_definition(0x105, reinterpret_cast<const uint8_t*>("abc\\015"), 7);
     pc.type("\x1b[1;5S");  // Ctrl+F4 is the Rainbow's F4
-    std::string text;
-    pc.run([&] {
-        const CountedText description = sys_key_definition_text(terminal_settings);
-        text.assign(reinterpret_cast<const char*>(description.text), description.length);
-    });
-    EXPECT_EQ(text, "  Scan code: 261\r\n  Definition: abc\r");
+    EXPECT_EQ(shown_key(), "  Scan code: 261\r\n  Definition: abc\r");
 }
 
 // F11 is ESC alone: the key is known once nothing more has come in time.
 TEST_F(TerminalTest, ShowKeyOfTheEscapeKey) {
     pc.type("\x1b");
-    std::string text;
-    pc.run([&] {
-        const CountedText description = sys_key_definition_text(terminal_settings);
-        text.assign(reinterpret_cast<const char*>(description.text), description.length);
-    });
-    EXPECT_EQ(text, "  Scan code: 27\r\n  Definition: ");
+    EXPECT_EQ(shown_key(), "  Scan code: 27\r\n  Definition: ");
 }
 
 }  // namespace
