@@ -164,23 +164,17 @@ TEST(PtySession, DestructionEndsTheProgram) {
 
 TEST(PtyLine, CarriesBytesUnchangedInBothDirections) {
     PtyLine line = open_pty_line();
-    int program_end = ::open(line.slave_path.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(program_end, 0);
+    UniqueFd program_fd(::open(line.slave_path.c_str(), O_RDWR | O_NOCTTY));
+    ASSERT_TRUE(program_fd.valid());
+    PtyStream program_end(std::move(program_fd));
     const std::string bytes("a\r\nb\x03\x11\x13\x7f\xff\x00z", 11);
-    ASSERT_EQ(::write(program_end, bytes.data(), bytes.size()), 11);
+    ASSERT_TRUE(program_end.send(bytes));
     ASSERT_TRUE(line.far_end.expect_bytes(bytes.size()));
     EXPECT_EQ(line.far_end.output(), bytes);
 
     ASSERT_TRUE(line.far_end.send(bytes));
-    std::string received;
-    while (received.size() < bytes.size()) {
-        char buffer[64];
-        ssize_t count = ::read(program_end, buffer, sizeof buffer);
-        ASSERT_GT(count, 0);
-        received.append(buffer, static_cast<std::size_t>(count));
-    }
-    EXPECT_EQ(received, bytes);
-    ::close(program_end);
+    ASSERT_TRUE(program_end.expect_bytes(bytes.size()));
+    EXPECT_EQ(program_end.output(), bytes);
 }
 
 TEST(PtyLine, FarEndSeesTheLineCloseOnceNothingHoldsIt) {
