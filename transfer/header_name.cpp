@@ -1,5 +1,6 @@
 // The name announced in the file header of a file being sent.
 
+#include "command/command_line.h"
 #include "platform/dos/dos.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
@@ -38,10 +39,7 @@ int control_block_name() {
 int typed_target_name() {
     dos::display_string("  as  $");  // 09h, also when remote is on
     for (int i = 0; i < send_target.length; ++i) {
-        uint8_t c = send_target.text[i];
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<uint8_t>(c - 'a' + 'A');
-        }
+        const uint8_t c = upper_case(send_target.text[i]);
         packet_data[i] = c;
         if (!settings.remote) {
             dos::direct_console_output(c);  // 06h

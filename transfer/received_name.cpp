@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "command/command_line.h"
 #include "command/parser.h"
 #include "command/process_state.h"
 #include "protocol/packet.h"
@@ -38,11 +39,9 @@ int header_length() {
 }  // namespace
 
 uint8_t legal_name_character(uint8_t c) {
+    c = upper_case(c);
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || is_punctuation(c)) {
         return c;
-    }
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<uint8_t>(c - 'a' + 'A');
     }
     parser_flags.name_given = 1;
     return 'X';
