@@ -4,19 +4,12 @@
 
 #include <string>
 
+#include "tests/tools/random_bytes.h"
+
 namespace tarnel::tools {
 namespace {
 
 using std::chrono::milliseconds;
-
-std::string random_bytes(std::size_t count, std::uint64_t seed) {
-    FaultRandom random(seed);
-    std::string bytes;
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes += static_cast<char>(random.next() & 0xff);
-    }
-    return bytes;
-}
 
 // Everything through an unpaced line at one instant.
 std::string pass(FaultyDirection& line, const std::string& bytes) {

@@ -11,6 +11,7 @@
 
 #include "tests/support/pty_session_relay.h"
 #include "tests/tools/fault_relay/fault_model.h"
+#include "tests/tools/random_bytes.h"
 
 namespace tarnel::test {
 namespace {
@@ -27,15 +28,6 @@ class LineEnd {
   private:
     PtyStream stream_;
 };
-
-std::string random_bytes(std::size_t count, std::uint64_t seed) {
-    tools::FaultRandom random(seed);
-    std::string bytes;
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes += static_cast<char>(random.next() & 0xff);
-    }
-    return bytes;
-}
 
 // Sends both ways at once, reading both ends as it goes: the relay and the ptys hold only so
 // much, and a sender meets back-pressure as on a real line.
@@ -72,8 +64,8 @@ TEST(FaultRelay, WithoutFaultsCarriesBothDirectionsUnchanged) {
     FaultRelay relay({});
     LineEnd a(relay.a_path());
     LineEnd b(relay.b_path());
-    std::string a_bytes = random_bytes(100000, 1);
-    std::string b_bytes = random_bytes(70000, 2);
+    std::string a_bytes = tools::random_bytes(100000, 1);
+    std::string b_bytes = tools::random_bytes(70000, 2);
     ASSERT_TRUE(exchange(a, a_bytes, b, b_bytes));
     ASSERT_TRUE(b.stream().expect_bytes(a_bytes.size()));
     ASSERT_TRUE(a.stream().expect_bytes(b_bytes.size()));
@@ -91,8 +83,8 @@ TEST(FaultRelay, FaultsAreTheSeededOnesAndCounted) {
     FaultRelay relay({"--corrupt", "0.01", "--drop", "0.005", "--dup", "0.005", "--seed", "1234"});
     LineEnd a(relay.a_path());
     LineEnd b(relay.b_path());
-    std::string a_bytes = random_bytes(50000, 3);
-    std::string b_bytes = random_bytes(30000, 4);
+    std::string a_bytes = tools::random_bytes(50000, 3);
+    std::string b_bytes = tools::random_bytes(30000, 4);
     RelayDirectionCounts a_to_b;
     RelayDirectionCounts b_to_a;
     std::string at_b = through_model(rates, 1234, 0, a_bytes, a_to_b);
@@ -117,7 +109,7 @@ TEST(FaultRelay, PacedAndDelayedLineDeliversEverythingInOrder) {
     FaultRelay relay({"--baud", "115200", "--delay-ms", "5", "--delay", "0.01"});
     LineEnd a(relay.a_path());
     LineEnd b(relay.b_path());
-    std::string bytes = random_bytes(3000, 5);
+    std::string bytes = tools::random_bytes(3000, 5);
     ASSERT_TRUE(a.stream().send(bytes));
     ASSERT_TRUE(b.stream().expect_bytes(bytes.size()));
     EXPECT_EQ(b.stream().output(), bytes);
