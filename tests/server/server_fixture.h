@@ -26,28 +26,17 @@ inline void reset_records() {
     repeat_prefix = '~';
 }
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public ProgramTest {
   protected:
     ServerTest() { reset_records(); }
 
-    // Types the keys and runs the program afresh until they are used up; what it showed.
-    std::string run(std::string_view keys) {
+    // The screen after the greeting and the first prompt of a run started afresh, every record
+    // at its start.
+    std::string session(std::string_view keys) {
         reset_records();
         pc.take_screen();
-        pc.type(keys);
-        pc.run(program_main);
-        return pc.screen();
+        return ProgramTest::session(keys);
     }
-
-    // The screen after the greeting and the first prompt.
-    std::string session(std::string_view keys) {
-        const std::string screen = run(keys);
-        const std::string start = std::string(greeting) + std::string(main_prompt);
-        EXPECT_EQ(screen.substr(0, start.size()), start);
-        return screen.substr(std::min(screen.size(), start.size()));
-    }
-
-    FakePc pc;
 };
 
 }  // namespace tarnel::test

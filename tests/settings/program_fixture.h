@@ -10,10 +10,10 @@
 #include "command/startup.h"
 #include "tests/command/program_state.h"
 #include "tests/support/fake_pc.h"
+#include "tests/support/generic_texts.h"
 
 namespace tarnel::test {
 
-constexpr std::string_view greeting = "Generic MS-DOS 2.0 Tarnel-MS V2.27\r\nType ? for help\r\n";
 constexpr std::string_view main_prompt = "\r\nTarnel-MS>";
 
 class ProgramTest : public ::testing::Test {
@@ -30,9 +30,16 @@ class ProgramTest : public ::testing::Test {
     // What the screen showed after the greeting and the first prompt.
     std::string session(std::string_view keys) {
         std::string screen = run(keys);
-        std::string start = std::string(greeting) + std::string(main_prompt);
+        std::string start = generic_banner + std::string(main_prompt);
         EXPECT_EQ(screen.substr(0, start.size()), start);
         return screen.substr(std::min(screen.size(), start.size()));
+    }
+
+    // A session of a program started afresh: every record at its start, the screen empty.
+    std::string fresh_session(std::string_view keys) {
+        reset_program_state();
+        pc.take_screen();
+        return session(keys);
     }
 
     FakePc pc;

@@ -91,10 +91,8 @@ class DecimalReaderTest : public ProgramTest {};
 
 TEST_F(DecimalReaderTest, RangesAndErrorTexts) {
     for (const DecimalCase& c : decimal_cases) {
-        reset_program_state();
-        pc.take_screen();
         const std::string keys = std::string(c.command) + "\r";
-        const std::string shown = session(keys);
+        const std::string shown = fresh_session(keys);
         // The line is echoed (a TAB as itself), the message follows, then the next prompt.
         EXPECT_EQ(shown, keys + c.message + std::string(main_prompt)) << c.command;
         EXPECT_EQ(settings.*c.field, c.value) << c.command;
@@ -148,9 +146,7 @@ TEST_F(DecimalReaderTest, HelpTextsOfEverySubcommand) {
         {"set end-of-line ", "Decimal number between 0 and 31"},
     };
     for (const auto& h : helps) {
-        reset_program_state();
-        pc.take_screen();
-        std::string shown = session(std::string(h.command) + "?");
+        std::string shown = fresh_session(std::string(h.command) + "?");
         EXPECT_EQ(shown,
                   std::string(h.command) + "?\r\n" + h.help + std::string(main_prompt) + h.command)
             << h.command;

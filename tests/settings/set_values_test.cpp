@@ -13,9 +13,7 @@ class SetTest : public ProgramTest {
   protected:
     // The screen after the command's own echo.
     std::string after(const std::string& command) {
-        reset_program_state();
-        pc.take_screen();
-        std::string shown = session(command + "\r");
+        std::string shown = fresh_session(command + "\r");
         EXPECT_EQ(shown.substr(0, command.size() + 1), command + "\r") << command;
         return shown.substr(std::min(shown.size(), command.size() + 1));
     }
@@ -153,9 +151,7 @@ TEST_F(SetTest, EscapeTakesOneLiteralCharacter) {
         {"ab", refused, 29},       {"a\x01", refused, 29},
     };
     for (const EscapeCase& c : cases) {
-        reset_program_state();
-        pc.take_screen();
-        std::string shown = session("set escape " + c.keys + "\r");
+        std::string shown = fresh_session("set escape " + c.keys + "\r");
         // Control characters are echoed as blanks, and the keyboard clears the eighth bit.
         const size_t echo = 11 + c.keys.size() + 1;
         EXPECT_EQ(shown.substr(std::min(echo, shown.size())), c.shown + prompt())
@@ -166,9 +162,7 @@ TEST_F(SetTest, EscapeTakesOneLiteralCharacter) {
 
 TEST_F(SetTest, EscapeRefusesEscapeAndLineFeed) {
     for (const char* keys : {"set escape \x1b", "set escape \n"}) {
-        reset_program_state();
-        pc.take_screen();
-        std::string shown = session(keys);
+        std::string shown = fresh_session(keys);
         EXPECT_NE(shown.find("\r\n?Not confirmed" + prompt()), std::string::npos);
         EXPECT_EQ(settings.escape_char, 29);
     }

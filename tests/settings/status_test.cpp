@@ -41,9 +41,7 @@ class StatusTest : public ProgramTest {
   protected:
     // The STATUS text shown after the given commands (each ended by Return).
     std::string status_after(const std::string& commands) {
-        reset_program_state();
-        pc.take_screen();
-        std::string shown = session(commands + "status\r");
+        std::string shown = fresh_session(commands + "status\r");
         size_t at = shown.rfind("status\r\r\n");
         EXPECT_NE(at, std::string::npos) << shown;
         std::string text = shown.substr(at + 9);

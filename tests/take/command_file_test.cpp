@@ -43,10 +43,8 @@ TEST_F(CommandFileTest, LineEndsCommentsAndControlZ) {
          0},
     };
     for (const FileCase& c : cases) {
-        reset_program_state();
-        pc.take_screen();
         pc.write_file("CMDS.TXT", c.content);
-        std::string shown = session("take cmds.txt\r");
+        std::string shown = fresh_session("take cmds.txt\r");
         EXPECT_EQ(settings.timer, c.timer) << c.name;
         EXPECT_EQ(settings.bell, c.bell) << c.name;
         EXPECT_TRUE(take_stack_empty()) << c.name;
@@ -59,11 +57,9 @@ TEST_F(CommandFileTest, TakeEchoShowsEachCommandAfterItsPrompt) {
     pc.write_file("CMDS.TXT", "set timer on\r\nset bell off\r\n");
     EXPECT_EQ(session("take cmds.txt\r"), "take cmds.txt\r" + std::string(main_prompt));
 
-    reset_program_state();
-    pc.take_screen();
     // The line feed after each carriage return is echoed when it is read, which is after the
     // next prompt; it ends an empty line, which re-prompts without showing the prompt.
-    std::string shown = session("set take-echo on\rtake cmds.txt\r");
+    std::string shown = fresh_session("set take-echo on\rtake cmds.txt\r");
     EXPECT_EQ(shown,
               "set take-echo on\r"
               "\r\nTarnel-MS>take cmds.txt\r"
@@ -92,8 +88,6 @@ TEST_F(CommandFileTest, EchoOfAComment) {
 // More than one 128-byte block, and lines across the blocks.
 TEST_F(CommandFileTest, LongFilesAreReadBlockByBlock) {
     for (bool dos_1 : {false, true}) {
-        reset_program_state();
-        pc.take_screen();
         if (dos_1) {
             use_dos_1();
         }
@@ -103,7 +97,7 @@ TEST_F(CommandFileTest, LongFilesAreReadBlockByBlock) {
         }
         content += "set timer on";
         pc.write_file("LONG.CMD", content);
-        session("take long.cmd\r");
+        fresh_session("take long.cmd\r");
         EXPECT_EQ(settings.send_padding, 98) << dos_1;
         EXPECT_EQ(settings.timer, 1) << dos_1;
         EXPECT_TRUE(take_stack_empty());
@@ -113,14 +107,12 @@ TEST_F(CommandFileTest, LongFilesAreReadBlockByBlock) {
 TEST_F(CommandFileTest, FilesOfExactlyOneAndTwoBlocks) {
     for (size_t size : {128u, 256u}) {
         for (bool dos_1 : {false, true}) {
-            reset_program_state();
-            pc.take_screen();
             pc.set_dos_version(dos_1 ? 1 : 3, dos_1 ? 25 : 30);
             std::string line = "set timer on\r\n";
             std::string content(size - line.size(), '\n');  // empty lines before it
             content += line;
             pc.write_file("BLOCK.CMD", content);
-            session("take block.cmd\r");
+            fresh_session("take block.cmd\r");
             EXPECT_EQ(settings.timer, 1) << size << dos_1;
         }
     }
@@ -138,9 +130,7 @@ TEST_F(CommandFileTest, MissingFile) {
     const std::string not_found = "\r\nTake file not found\r\n?Not confirmed";
     EXPECT_EQ(session("take nothere.cmd\r"),
               "take nothere.cmd\r" + not_found + std::string(main_prompt));
-    reset_program_state();
-    pc.take_screen();
-    EXPECT_EQ(session("take\r"), "take\r" + not_found + std::string(main_prompt));
+    EXPECT_EQ(fresh_session("take\r"), "take\r" + not_found + std::string(main_prompt));
 }
 
 TEST_F(CommandFileTest, NameWithADrive) {
@@ -204,7 +194,7 @@ TEST_F(CommandFileTest, CommandTailRunsItsCommandsAndExits) {
     EXPECT_EQ(settings.warning, 0);
     EXPECT_EQ(settings.debug, 0);
     // Without take-echo nothing of the tail is shown, and no prompt before the exit.
-    EXPECT_EQ(screen, std::string(greeting));
+    EXPECT_EQ(screen, generic_banner);
 }
 
 // A tail too long for the buffer keeps the commands that fit whole and still exits.
@@ -219,7 +209,7 @@ TEST_F(CommandFileTest, OverlongCommandTailDropsTheCommandThatDoesNotFit) {
 }
 
 TEST_F(CommandFileTest, MissingStartUpFileSaysNothing) {
-    EXPECT_EQ(run(""), std::string(greeting) + std::string(main_prompt));
+    EXPECT_EQ(run(""), generic_banner + std::string(main_prompt));
 }
 
 TEST_F(CommandFileTest, TakeUnderDos1) {

@@ -91,9 +91,7 @@ TEST_F(MacroTest, DoListsAndCompletesTheNames) {
     EXPECT_EQ(
         session("define zz\rdo ?"),
         "define zz\r" + prompt() + "do ? One of the following:\r\n\tIBM\tZZ" + prompt() + "do ");
-    reset_program_state();
-    pc.take_screen();
-    std::string shown = session("do i\x1b\r");
+    std::string shown = fresh_session("do i\x1b\r");
     EXPECT_NE(shown.find("do i \b \bBM \r"), std::string::npos) << shown;
     EXPECT_EQ(settings.timer, 1);
 }
@@ -101,9 +99,7 @@ TEST_F(MacroTest, DoListsAndCompletesTheNames) {
 TEST_F(MacroTest, DoWithTextAfterTheNameFails) {
     EXPECT_EQ(session("do ibm now\r"), "do ibm now\r\r\n?Not confirmed" + prompt());
     EXPECT_EQ(settings.timer, 0);
-    reset_program_state();
-    pc.take_screen();
-    EXPECT_EQ(session("do nothing\r"), "do nothing\r\r\n?Invalid command" + prompt());
+    EXPECT_EQ(fresh_session("do nothing\r"), "do nothing\r\r\n?Invalid command" + prompt());
 }
 
 TEST_F(MacroTest, DefineRefusesWhatItCannotStore) {
@@ -118,9 +114,8 @@ TEST_F(MacroTest, DefineRefusesWhatItCannotStore) {
         {"define x " + std::string(97, 'b'), ""},      // 99 characters
     };
     for (const auto& c : cases) {
-        reset_program_state();
-        pc.take_screen();
-        EXPECT_EQ(session(c.command + "\r"), c.command + "\r" + c.shown + prompt()) << c.command;
+        EXPECT_EQ(fresh_session(c.command + "\r"), c.command + "\r" + c.shown + prompt())
+            << c.command;
     }
 }
 
@@ -145,18 +140,14 @@ TEST_F(MacroTest, NameTableRunsOutOfRoom) {
 
 TEST_F(MacroTest, ShowMacrosWantsNothingAfterIt) {
     EXPECT_EQ(session("show macros now\r"), "show macros now\r\r\n?Not confirmed" + prompt());
-    reset_program_state();
-    pc.take_screen();
-    EXPECT_EQ(session("show macros ?"),
+    EXPECT_EQ(fresh_session("show macros ?"),
               "show macros ? Confirm with carriage return " + prompt() + "show macros ");
 }
 
 TEST_F(MacroTest, ShowChoosesBetweenKeysAndMacros) {
     EXPECT_EQ(session("show ?"),
               "show ? One of the following:\r\n\tKEY\tMACROS" + prompt() + "show ");
-    reset_program_state();
-    pc.take_screen();
-    EXPECT_EQ(session("show key\r"),
+    EXPECT_EQ(fresh_session("show key\r"),
               "show key\r\r\nPress key: \r\nNot implemented.\r\n" + prompt());
 }
 
