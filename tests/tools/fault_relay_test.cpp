@@ -19,30 +19,24 @@ namespace {
 using namespace std::chrono_literals;
 
 // A program's end of the line: the slave path opened as a serial device would be.
-class LineEnd {
-  public:
-    explicit LineEnd(const std::string& path)
-        : stream_(UniqueFd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))) {}
-    PtyStream& stream() { return stream_; }
-
-  private:
-    PtyStream stream_;
-};
+PtyStream line_end(const std::string& path) {
+    return PtyStream(UniqueFd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)));
+}
 
 // Sends both ways at once, reading both ends as it goes: the relay and the ptys hold only so
 // much, and a sender meets back-pressure as on a real line.
-::testing::AssertionResult exchange(LineEnd& a, const std::string& a_bytes, LineEnd& b,
+::testing::AssertionResult exchange(PtyStream& a, const std::string& a_bytes, PtyStream& b,
                                     const std::string& b_bytes) {
     constexpr std::size_t chunk = 1024;
     for (std::size_t at = 0; at < std::max(a_bytes.size(), b_bytes.size()); at += chunk) {
-        if (at < a_bytes.size() && !a.stream().send(std::string_view(a_bytes).substr(at, chunk))) {
+        if (at < a_bytes.size() && !a.send(std::string_view(a_bytes).substr(at, chunk))) {
             return ::testing::AssertionFailure() << "A could not send at " << at;
         }
-        if (at < b_bytes.size() && !b.stream().send(std::string_view(b_bytes).substr(at, chunk))) {
+        if (at < b_bytes.size() && !b.send(std::string_view(b_bytes).substr(at, chunk))) {
             return ::testing::AssertionFailure() << "B could not send at " << at;
         }
-        a.stream().read_available();
-        b.stream().read_available();
+        a.read_available();
+        b.read_available();
     }
     return ::testing::AssertionSuccess();
 }
@@ -62,15 +56,15 @@ std::string through_model(const tools::FaultRates& rates, std::uint64_t seed, in
 
 TEST(FaultRelay, WithoutFaultsCarriesBothDirectionsUnchanged) {
     FaultRelay relay({});
-    LineEnd a(relay.a_path());
-    LineEnd b(relay.b_path());
+    PtyStream a = line_end(relay.a_path());
+    PtyStream b = line_end(relay.b_path());
     std::string a_bytes = tools::random_bytes(100000, 1);
     std::string b_bytes = tools::random_bytes(70000, 2);
     ASSERT_TRUE(exchange(a, a_bytes, b, b_bytes));
-    ASSERT_TRUE(b.stream().expect_bytes(a_bytes.size()));
-    ASSERT_TRUE(a.stream().expect_bytes(b_bytes.size()));
-    EXPECT_EQ(b.stream().output(), a_bytes);
-    EXPECT_EQ(a.stream().output(), b_bytes);
+    ASSERT_TRUE(b.expect_bytes(a_bytes.size()));
+    ASSERT_TRUE(a.expect_bytes(b_bytes.size()));
+    EXPECT_EQ(b.output(), a_bytes);
+    EXPECT_EQ(a.output(), b_bytes);
 
     std::optional<RelayReport> report = relay.stop();
     ASSERT_TRUE(report) << printable(relay.session().output());
@@ -81,8 +75,8 @@ TEST(FaultRelay, WithoutFaultsCarriesBothDirectionsUnchanged) {
 TEST(FaultRelay, FaultsAreTheSeededOnesAndCounted) {
     tools::FaultRates rates{.corrupt = 0.01, .drop = 0.005, .dup = 0.005};
     FaultRelay relay({"--corrupt", "0.01", "--drop", "0.005", "--dup", "0.005", "--seed", "1234"});
-    LineEnd a(relay.a_path());
-    LineEnd b(relay.b_path());
+    PtyStream a = line_end(relay.a_path());
+    PtyStream b = line_end(relay.b_path());
     std::string a_bytes = tools::random_bytes(50000, 3);
     std::string b_bytes = tools::random_bytes(30000, 4);
     RelayDirectionCounts a_to_b;
@@ -92,12 +86,12 @@ TEST(FaultRelay, FaultsAreTheSeededOnesAndCounted) {
     ASSERT_NE(at_b, a_bytes);
 
     ASSERT_TRUE(exchange(a, a_bytes, b, b_bytes));
-    ASSERT_TRUE(b.stream().expect_bytes(at_b.size()));
-    ASSERT_TRUE(a.stream().expect_bytes(at_a.size()));
+    ASSERT_TRUE(b.expect_bytes(at_b.size()));
+    ASSERT_TRUE(a.expect_bytes(at_a.size()));
     std::optional<RelayReport> report = relay.stop();
     ASSERT_TRUE(report) << printable(relay.session().output());
-    EXPECT_EQ(b.stream().output(), at_b);
-    EXPECT_EQ(a.stream().output(), at_a);
+    EXPECT_EQ(b.output(), at_b);
+    EXPECT_EQ(a.output(), at_a);
     EXPECT_EQ(report->a_to_b, a_to_b);
     EXPECT_EQ(report->b_to_a, b_to_a);
     EXPECT_GT(a_to_b.corrupted, 0u);
@@ -107,12 +101,12 @@ TEST(FaultRelay, FaultsAreTheSeededOnesAndCounted) {
 
 TEST(FaultRelay, PacedAndDelayedLineDeliversEverythingInOrder) {
     FaultRelay relay({"--baud", "115200", "--delay-ms", "5", "--delay", "0.01"});
-    LineEnd a(relay.a_path());
-    LineEnd b(relay.b_path());
+    PtyStream a = line_end(relay.a_path());
+    PtyStream b = line_end(relay.b_path());
     std::string bytes = tools::random_bytes(3000, 5);
-    ASSERT_TRUE(a.stream().send(bytes));
-    ASSERT_TRUE(b.stream().expect_bytes(bytes.size()));
-    EXPECT_EQ(b.stream().output(), bytes);
+    ASSERT_TRUE(a.send(bytes));
+    ASSERT_TRUE(b.expect_bytes(bytes.size()));
+    EXPECT_EQ(b.output(), bytes);
     std::optional<RelayReport> report = relay.stop();
     ASSERT_TRUE(report);
     EXPECT_GT(report->a_to_b.delayed, 0u);
@@ -123,8 +117,8 @@ TEST(FaultRelay, StopTakesWhatWasSentAndDeliversWhatTheLineHolds) {
     // characters on the line until the relay is stopped.
     PtyLine line = open_pty_line();
     FaultRelay relay({"--delay-ms", "600000", "--b", line.slave_path});
-    LineEnd a(relay.a_path());
-    ASSERT_TRUE(a.stream().send("held"));
+    PtyStream a = line_end(relay.a_path());
+    ASSERT_TRUE(a.send("held"));
     std::optional<RelayReport> report = relay.stop();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->a_to_b, (RelayDirectionCounts{4, 4, 0, 0, 0, 4}));
@@ -135,10 +129,10 @@ TEST(FaultRelay, AttachesToAGivenDeviceAndEndsWhenItCloses) {
     std::optional<PtyLine> line(open_pty_line());
     FaultRelay relay({"--a", line->slave_path});
     EXPECT_EQ(relay.a_path(), line->slave_path);
-    LineEnd b(relay.b_path());
+    PtyStream b = line_end(relay.b_path());
     ASSERT_TRUE(line->far_end.send("to b"));
-    ASSERT_TRUE(b.stream().expect("to b"));
-    ASSERT_TRUE(b.stream().send("to a"));
+    ASSERT_TRUE(b.expect("to b"));
+    ASSERT_TRUE(b.send("to a"));
     ASSERT_TRUE(line->far_end.expect("to a"));
 
     line.reset();
