@@ -15,9 +15,6 @@ SendTarget send_target;
 
 namespace {
 
-constexpr int name_part_size = 8;
-constexpr int extension_size = 3;
-
 // Blanks (and anything below them) and characters with the eighth bit set are left out.
 int copy_name_part(const char* part, int size, int length) {
     for (int i = 0; i < size; ++i) {

@@ -18,8 +18,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr int name_part_size = 8;
-
 // MS-DOS takes these names as its devices, whatever the extension.
 constexpr const char* device_names[] = {"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",
                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3"};

@@ -16,9 +16,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr int name_part_size = 8;
-constexpr int extension_size = 3;
-
 // Besides digits and letters. MS-DOS 1 also took < > \ and |.
 constexpr char dos2_punctuation[] = "$&#!%'()-{}_^~@";
 constexpr char dos1_punctuation[] = "$&#!%'()-<>{}_\\^~|@";

@@ -27,7 +27,9 @@ struct TransferFile {
 
 extern TransferFile transfer_file;
 
-constexpr int directory_form_size = 11;
+constexpr int name_part_size = sizeof(dos::Fcb::name);
+constexpr int extension_size = sizeof(dos::Fcb::extension);
+constexpr int directory_form_size = name_part_size + extension_size;
 
 // The control block's name and extension as the one 11-character directory form they are.
 char* directory_form(dos::Fcb& fcb);
