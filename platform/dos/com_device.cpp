@@ -10,12 +10,12 @@ constexpr uint8_t break_control_string[] = {0x06, 0x08};
 }  // namespace
 
 bool ComDevice::available() {
-    return the_host().line(port_) != nullptr;
+    return machine_host().line(port_) != nullptr;
 }
 
 // Waits for the first byte, as a read of a character device does, then takes what is there.
 Result<uint16_t> ComDevice::read(uint8_t* buffer, uint16_t count) {
-    host::Line* line = the_host().line(port_);
+    host::Line* line = machine_host().line(port_);
     if (line == nullptr) {
         return {0, error_access_denied};
     }
@@ -32,7 +32,7 @@ Result<uint16_t> ComDevice::read(uint8_t* buffer, uint16_t count) {
 }
 
 Result<uint16_t> ComDevice::write(const uint8_t* data, uint16_t count) {
-    host::Line* line = the_host().line(port_);
+    host::Line* line = machine_host().line(port_);
     if (line == nullptr || !line->write(data, count)) {
         return {0, error_access_denied};
     }
@@ -40,7 +40,7 @@ Result<uint16_t> ComDevice::write(const uint8_t* data, uint16_t count) {
 }
 
 bool ComDevice::input_ready() {
-    host::Line* line = the_host().line(port_);
+    host::Line* line = machine_host().line(port_);
     if (line != nullptr && line->input_ready()) {
         return true;
     }
@@ -49,7 +49,7 @@ bool ComDevice::input_ready() {
 }
 
 Result<uint16_t> ComDevice::read_control(uint8_t* buffer, uint16_t count) {
-    host::Line* line = the_host().line(port_);
+    host::Line* line = machine_host().line(port_);
     if (line == nullptr) {
         return {0, error_access_denied};
     }
@@ -62,7 +62,7 @@ Result<uint16_t> ComDevice::read_control(uint8_t* buffer, uint16_t count) {
 
 // Control strings other than the break are taken and have no effect.
 Result<uint16_t> ComDevice::write_control(const uint8_t* data, uint16_t count) {
-    host::Line* line = the_host().line(port_);
+    host::Line* line = machine_host().line(port_);
     if (line == nullptr) {
         return {0, error_access_denied};
     }
@@ -74,7 +74,7 @@ Result<uint16_t> ComDevice::write_control(const uint8_t* data, uint16_t count) {
 }
 
 Result<uint16_t> PrinterDevice::write(const uint8_t* data, uint16_t count) {
-    the_host().printer_write(data, count);
+    machine_host().printer_write(data, count);
     return {count, 0};
 }
 

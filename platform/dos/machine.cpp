@@ -17,10 +17,6 @@ Machine& machine() {
     return the_machine;
 }
 
-host::Host& the_host() {
-    return *the_machine.host;
-}
-
 host::Host& machine_host() {
     return *the_machine.host;
 }

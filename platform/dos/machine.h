@@ -23,7 +23,6 @@ struct Machine {
 };
 
 Machine& machine();
-host::Host& the_host();
 host::Console& console();
 
 // One "nothing waiting" answer: lets the host wait a little.

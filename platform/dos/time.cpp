@@ -3,7 +3,7 @@
 namespace dos {
 
 Time get_time() {  // 2Ch
-    uint32_t now = the_host().clock().hundredths_since_midnight() % host::hundredths_per_day;
+    uint32_t now = machine_host().clock().hundredths_since_midnight() % host::hundredths_per_day;
     Time time;
     time.hundredths = static_cast<uint8_t>(now % 100);
     now /= 100;
