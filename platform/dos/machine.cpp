@@ -1,5 +1,6 @@
 #include "platform/dos/machine.h"
 
+#include "platform/dos/dos_names.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/exec.h"
 #include "platform/host/files.h"
@@ -66,9 +67,7 @@ void stop_machine() {
 }
 
 bool map_drive(char letter, const std::string& directory) {
-    if (letter >= 'a' && letter <= 'z') {
-        letter = static_cast<char>(letter - 'a' + 'A');
-    }
+    letter = upper_case(letter);
     if (letter < 'A' || letter >= 'A' + program_drive) {
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/dos/dos_names.h"
 #include "platform/host/files.h"
 
 namespace dos {
@@ -38,10 +39,7 @@ bool parse_version(const std::string& text, Version& version) {
 }
 
 bool parse_drive(const std::string& text, PcConfig& config, std::string& error) {
-    char letter = text.empty() ? '\0' : text[0];
-    if (letter >= 'a' && letter <= 'z') {
-        letter = static_cast<char>(letter - 'a' + 'A');
-    }
+    const char letter = text.empty() ? '\0' : upper_case(text[0]);
     if (text.size() < 3 || text[1] != '=' || letter < 'A' || letter > 'Y') {
         error = "--drive wants L=DIR with a letter from A to Y";
         return false;
