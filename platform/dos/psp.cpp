@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "platform/dos/exec.h"
 #include "platform/dos/machine.h"
 
 namespace dos {
 
 namespace {
 
-constexpr uint16_t top_of_memory_paragraph = 0xA000;  // 640 KB
-constexpr size_t tail_text_limit = 126;               // length byte + text + CR = 128
+constexpr size_t tail_text_limit = 126;  // length byte + text + CR = 128
 
 // The host's PATH and COMSPEC are not handed through: the programs see the DOS's own drive.
 constexpr char environment_strings[] = "PATH=Z:\\\0COMSPEC=Z:\\COMMAND.COM\0";
@@ -20,7 +20,7 @@ ProgramSegmentPrefix prefix;
 
 void reset_program_segment_prefix(const std::string& command_tail) {
     prefix = ProgramSegmentPrefix{};
-    prefix.top_of_memory = top_of_memory_paragraph;
+    prefix.top_of_memory = memory_top;
     prefix.environment = environment_strings;
     set_command_tail(command_tail);
 }
