@@ -5,6 +5,7 @@
 #include "system/terminal_settings.h"
 #include "terminal/escape_commands.h"
 #include "terminal/session_log.h"
+#include "tests/support/case_name.h"
 #include "tests/terminal/terminal_fixture.h"
 
 namespace {
@@ -129,29 +130,47 @@ class EscapeCommand : public TerminalTest {
     }
 };
 
-TEST_F(EscapeCommand, SpaceResumesAtOnce) {
-    const std::string screen = escape_keys("\x1d x");
-    EXPECT_EQ(pc.com1().sent(), "\xF8");
-    EXPECT_EQ(after_announcement(screen), "\r\nTarnel-MS>");
+// Commands that end at once: what the line gets and the screen after the announcement, the
+// connection closed with a last Control-] C.
+struct EscapeKeys {
+    const char* what;
+    std::string keys;
+    std::string sent;
+    std::string screen;
+};
+
+void PrintTo(const EscapeKeys& c, std::ostream* out) {
+    *out << c.what;
 }
 
-TEST_F(EscapeCommand, EscapeTwiceSendsItOnce) {
-    escape_keys("\x1d\x1d");
-    EXPECT_EQ(pc.com1().sent(), "\x1d");
+class EscapeCommandKeys : public EscapeCommand, public testing::WithParamInterface<EscapeKeys> {};
+
+TEST_P(EscapeCommandKeys, SendShowAndResume) {
+    const EscapeKeys& c = GetParam();
+    const std::string screen = escape_keys(c.keys);
+    EXPECT_EQ(pc.com1().sent(), c.sent);
+    EXPECT_EQ(after_announcement(screen), c.screen);
 }
 
-TEST_F(EscapeCommand, ZeroSendsOneNull) {
-    escape_keys(
-        "\x1d"
-        "0");
-    EXPECT_EQ(pc.com1().sent(), std::string(1, '\0'));
-}
-
-TEST_F(EscapeCommand, UnknownKeyRingsTheBellAndResumes) {
-    const std::string screen = escape_keys("\x1dxy");
-    EXPECT_EQ(after_announcement(screen), "\a\r\nTarnel-MS>");
-    EXPECT_EQ(pc.com1().sent(), "\xF9");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EscapeCommandKeys,
+    testing::Values(EscapeKeys{"space resumes at once", "\x1d x", "\xF8", "\r\nTarnel-MS>"},
+                    EscapeKeys{"escape twice sends it once", "\x1d\x1d", "\x1d", "\r\nTarnel-MS>"},
+                    EscapeKeys{"zero sends one null",
+                               "\x1d"
+                               "0",
+                               std::string(1, '\0'), "\r\nTarnel-MS>"},
+                    EscapeKeys{"an unknown key rings the bell and resumes", "\x1dxy", "\xF9",
+                               "\a\r\nTarnel-MS>"},
+                    EscapeKeys{"break resumes",
+                               "\x1d"
+                               "bz",
+                               "\xFA", "\r\nTarnel-MS>"},
+                    EscapeKeys{"quit and resume without a log ring the bell", "\x1dq\x1dr", "",
+                               "\a\a\r\nTarnel-MS>"}),
+    [](const testing::TestParamInfo<EscapeKeys>& info) {
+        return tarnel::test::case_name(info.param.what);
+    });
 
 TEST_F(EscapeCommand, HelpThenTheNextKeyIsACommand) {
     const std::string screen = escape_keys("\x1d?0");
@@ -177,13 +196,6 @@ TEST_F(EscapeCommand, StatusWaitsForASpace) {
     EXPECT_EQ(pc.com1().sent(), "\xFA");  // x and y only ended the wait
 }
 
-TEST_F(EscapeCommand, BreakResumes) {
-    escape_keys(
-        "\x1d"
-        "bz");
-    EXPECT_EQ(pc.com1().sent(), "\xFA");
-}
-
 TEST_F(EscapeCommand, ModeLineTogglesAndLastsBetweenConnections) {
     run("connect\r\x1dm\x1d"
         "c");
@@ -195,11 +207,6 @@ TEST_F(EscapeCommand, ModeLineTogglesAndLastsBetweenConnections) {
     run("connect\r\x1dm\x1d"
         "c");
     EXPECT_FALSE(terminal_settings.flags & tarnel::terminal_mode_line);
-}
-
-TEST_F(EscapeCommand, QuitAndResumeWithoutALogRingTheBell) {
-    const std::string screen = escape_keys("\x1dq\x1dr");
-    EXPECT_EQ(after_announcement(screen), "\a\a\r\nTarnel-MS>");
 }
 
 TEST_F(EscapeCommand, PushRunsTheInterpreterThenWaitsForASpace) {
