@@ -76,14 +76,7 @@ FcbFile* reopen(Fcb& fcb) {
     }
     bool exists = false;
     std::string path = host_path_of(drive, name_of(fcb).text, exists);
-    if (!exists) {
-        return nullptr;
-    }
-    host::FileResult opened = host::open_file(path, host::Access::read_write);
-    if (opened.error != 0) {
-        opened = host::open_file(path, host::Access::read);
-    }
-    return opened.error == 0 ? attach_fcb_file(fcb, opened.fd, no_device) : nullptr;
+    return exists ? attach_host_file(fcb, path) : nullptr;
 }
 
 }  // namespace
@@ -122,6 +115,14 @@ FcbFile* attach_fcb_file(Fcb& fcb, int fd, DeviceId device) {
     fcb.reserved[flags_byte] = flags;
     std::memcpy(fcb.reserved + generation_byte, &place.generation, sizeof place.generation);
     return &place.file;
+}
+
+FcbFile* attach_host_file(Fcb& fcb, const std::string& path) {
+    host::FileResult opened = host::open_file(path, host::Access::read_write);
+    if (opened.error != 0) {
+        opened = host::open_file(path, host::Access::read);
+    }
+    return opened.error == 0 ? attach_fcb_file(fcb, opened.fd, no_device) : nullptr;
 }
 
 void detach_fcb_file(Fcb& fcb) {

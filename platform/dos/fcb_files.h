@@ -36,6 +36,9 @@ FcbName name_of(const Fcb& fcb);
 FcbFile* fcb_file(Fcb& fcb);
 // Gives the FCB a table place for fd (or device); closes what the FCB had before.
 FcbFile* attach_fcb_file(Fcb& fcb, int fd, DeviceId device);
+// Opens the host file at path for reading and writing, or for reading only when it may not be
+// written, and attaches it; nullptr when it cannot be opened.
+FcbFile* attach_host_file(Fcb& fcb, const std::string& path);
 // Closes the FCB's host file, if it has one in the table.
 void detach_fcb_file(Fcb& fcb);
 

@@ -73,15 +73,11 @@ uint8_t open_file(Fcb& fcb) {  // 0Fh
     if (!find_existing(static_cast<uint8_t>(drive), name_of(fcb).text, path)) {
         return fcb_failed;
     }
-    host::FileResult opened = host::open_file(path, host::Access::read_write);
-    if (opened.error != 0) {
-        opened = host::open_file(path, host::Access::read);
-    }
-    if (opened.error != 0) {
+    const FcbFile* file = attach_host_file(fcb, path);
+    if (file == nullptr) {
         return fcb_failed;
     }
-    host::FileInfo info = host::file_info(opened.fd);
-    attach_fcb_file(fcb, opened.fd, no_device);
+    host::FileInfo info = host::file_info(file->fd);
     fill_opened(fcb, static_cast<uint8_t>(drive), info.size, info.modified);
     return 0;
 }
