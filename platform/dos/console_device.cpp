@@ -24,23 +24,20 @@ void ConsoleDevice::read_line() {
     check_control_c();
     size_t length = 0;
     for (;;) {
-        std::optional<uint8_t> key = console().wait_key();
-        if (!key) {
-            end_of_input();
-        }
-        if (*key == control_c) {
+        const uint8_t key = read_char_raw();  // 07h
+        if (key == control_c) {
             control_c_detected();
             length = 0;
-        } else if (*key == carriage_return) {
+        } else if (key == carriage_return) {
             break;
-        } else if (*key == backspace || *key == delete_key) {
+        } else if (key == backspace || key == delete_key) {
             if (length > 0) {
                 --length;
                 echo("\b \b");
             }
         } else if (length < line_size) {
-            line_[length++] = *key;
-            console().write(&*key, 1);
+            line_[length++] = key;
+            console().write(&key, 1);
         }
     }
     echo("\r\n");
