@@ -76,11 +76,15 @@ bool FdLine::input_ready() {
     return buffered() || (monotonic_us() - sent_at_us_ >= answer_wait_us && fill());
 }
 
+bool FdLine::send(const uint8_t* data, size_t count) {
+    return is_socket_ ? send_all(fd_, data, count) : write_all(fd_, data, count);
+}
+
 bool FdLine::flush() {
     if (held_ == 0) {
         return true;
     }
-    const bool sent = is_socket_ ? send_all(fd_, output_, held_) : write_all(fd_, output_, held_);
+    const bool sent = send(output_, held_);
     held_ = 0;
     sent_at_us_ = monotonic_us();
     write_failed_ = write_failed_ || !sent;
@@ -97,7 +101,7 @@ bool FdLine::write(const uint8_t* data, size_t count) {
         return false;
     }
     if (count >= output_size) {
-        return is_socket_ ? send_all(fd_, data, count) : write_all(fd_, data, count);
+        return send(data, count);
     }
     std::memcpy(output_ + held_, data, count);
     held_ += count;

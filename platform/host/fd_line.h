@@ -49,6 +49,8 @@ class FdLine : public Line {
     bool look();
     // The read of fill, when the descriptor is known to be readable.
     bool read_available();
+    // Every byte to the descriptor, never raising SIGPIPE on a socket.
+    bool send(const uint8_t* data, size_t count);
 
     int fd_;
     bool is_socket_;
