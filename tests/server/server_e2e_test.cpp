@@ -1,12 +1,12 @@
 // Two real programs on the two ends of a pseudo-terminal line, each under a console of its own:
 // one in SERVER, the other its client with GET, SEND, REMOTE, FINISH, LOGOUT and BYE.
 
+#include <chrono>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 
-#include "tests/support/pty_session.h"
-#include "tests/support/test_files.h"
+#include "tests/support/program_sessions.h"
 
 namespace tarnel::test {
 namespace {
@@ -28,26 +28,22 @@ std::string mixed_contents(int lines) {
     return text;
 }
 
-class TwoPrograms : public testing::Test {
+class TwoPrograms : public ProgramSessions {
   protected:
     void SetUp() override {
-        server_ = std::make_unique<PtySession>(
-            SessionOptions{.argv = {build_program("mstarnel-generic"), "--com1", "pty"},
-                           .working_directory = server_dir_.path().string()});
+        server_ = &start_program("mstarnel-generic", {"--com1", "pty"}, server_dir_);
         const std::optional<std::string> line = server_->expect_line("COM1 is ");
         ASSERT_TRUE(line.has_value()) << server_->output();
-        client_ = std::make_unique<PtySession>(
-            SessionOptions{.argv = {build_program("mstarnel-generic"), "--com1", *line},
-                           .working_directory = client_dir_.path().string()});
+        client_ = &start_program("mstarnel-generic", {"--com1", *line}, client_dir_);
         ASSERT_TRUE(server().expect(prompt));
         ASSERT_TRUE(client().expect(prompt));
     }
 
+    // A program that BYE has ended is left as it is.
     void TearDown() override {
-        for (PtySession* session : {client_.get(), server_.get()}) {
+        for (PtySession* session : {client_, server_}) {
             if (session != nullptr && !session->wait_exit(std::chrono::milliseconds(0))) {
-                session->send("exit\r");
-                EXPECT_EQ(session->wait_exit(), ExitStatus::exited_with(0));
+                exit_program(*session);
             }
         }
     }
@@ -58,10 +54,8 @@ class TwoPrograms : public testing::Test {
     }
 
     // A command typed at the client, then the prompt after what it shows.
-    void client_command(const std::string& command, const std::string& shown) {
-        ASSERT_TRUE(client().send(command + "\r"));
-        ASSERT_TRUE(client().expect(shown));
-        ASSERT_TRUE(client().expect(prompt));
+    void client_command(const std::string& line, const std::string& shown) {
+        ASSERT_TRUE(command(client(), line, shown));
     }
 
     void finish() {
@@ -72,12 +66,12 @@ class TwoPrograms : public testing::Test {
     PtySession& server() { return *server_; }
     PtySession& client() { return *client_; }
 
-    const TemporaryDirectory server_dir_{"server-e2e"};
-    const TemporaryDirectory client_dir_{"server-e2e"};
+    const fs::path server_dir_ = new_directory();
+    const fs::path client_dir_ = new_directory();
 
   private:
-    std::unique_ptr<PtySession> server_;
-    std::unique_ptr<PtySession> client_;
+    PtySession* server_ = nullptr;
+    PtySession* client_ = nullptr;
 };
 
 TEST_F(TwoPrograms, GetOfOneFile) {
@@ -94,8 +88,7 @@ TEST_F(TwoPrograms, BothWaysWithTheCrcBothSidesSet) {
     write_file(server_dir_ / "DOWN.TXT", contents);
     write_file(client_dir_ / "UP.TXT", contents);
     for (PtySession* session : {&server(), &client()}) {
-        ASSERT_TRUE(session->send("set block-check-type 3\r"));
-        ASSERT_TRUE(session->expect(prompt));
+        ASSERT_TRUE(command(*session, "set block-check-type 3"));
     }
     start_server(server());
     client_command("get down.txt", "Completed");
