@@ -88,9 +88,8 @@ class Transfer : public ProgramSessions {
 
     // Commands at a prompt, each answered by the next prompt.
     static void type_commands(PtySession& session, const std::vector<std::string>& commands) {
-        for (const std::string& command : commands) {
-            ASSERT_TRUE(session.send(command + "\r"));
-            ASSERT_TRUE(session.expect(prompt)) << command;
+        for (const std::string& line : commands) {
+            ASSERT_TRUE(command(session, line));
         }
     }
 
