@@ -51,7 +51,7 @@ uint32_t far_address_of(ResumeRoutine routine);
 void create_program_segment(Segment segment);
 
 // 4Ah: makes the memory block that starts at the segment prefix block hold paragraphs. 0, or
-// error 7 (memory damaged), 8 (not enough memory) or 9 (not a block). DOS 2 and later.
+// error 8 (not enough memory) or 9 (not a block); error 1 under DOS 1, which has no 4Ah.
 uint16_t resize_memory(Segment block, uint16_t paragraphs);
 
 // Starts the program image loaded at segment:100h (by the caller, after 26h) and returns when

@@ -9,7 +9,6 @@ namespace {
 // Below this much free memory MS-DOS cannot load a program (a program that has not given its
 // unused memory back leaves none).
 constexpr uint16_t least_program_paragraphs = 0x1000;
-constexpr uint16_t error_bad_format = 11;
 constexpr uint16_t image_offset = 0x100;
 constexpr size_t image_probe_size = 128;
 
@@ -40,7 +39,7 @@ uint16_t load_and_execute(const char* name, const ExecParameterBlock& block) {  
         return error_invalid_function;
     }
     if (free_paragraphs() < least_program_paragraphs) {
-        return 8;  // not enough memory
+        return error_not_enough_memory;
     }
     uint16_t error = error_file_not_found;
     std::optional<ZProgram> program;

@@ -60,10 +60,10 @@ uint16_t resize_memory(Segment block, uint16_t paragraphs) {  // 4Ah
         return error_invalid_function;
     }
     if (block != program_psp_segment) {
-        return 9;  // not a memory block
+        return error_invalid_memory_block;
     }
     if (paragraphs > memory_top - program_psp_segment) {
-        return 8;  // not enough memory
+        return error_not_enough_memory;
     }
     exec_state.program_block_paragraphs = paragraphs;
     return 0;
