@@ -24,8 +24,11 @@ bool read_counts(const std::string& output, const char* direction, RelayDirectio
                              "%llu in, %llu out, %llu corrupted, %llu dropped, %llu duplicated, "
                              "%llu delayed",
                              &in, &out, &corrupted, &dropped, &duplicated, &delayed);
+    if (fields != 6) {
+        return false;
+    }
     counts = {in, out, corrupted, dropped, duplicated, delayed};
-    return fields == 6;
+    return true;
 }
 
 }  // namespace
