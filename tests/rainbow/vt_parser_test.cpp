@@ -52,7 +52,6 @@ TEST(VtParser, ControlSequenceParameters) {
         {"\x1b[H", 'H', 0, {}},
         {"\x1b[25;1H", 'H', 0, {25, 1}},
         {"\x1b[;5H", 'H', 0, {0, 5}},
-        {"\x1b[1;", 'x', 0, {}},  // incomplete: no event
         {"\x1b[?7l", 'l', '?', {7}},
         {"\x1b[99999999A", 'A', 0, {vt_max_param_value}},
         {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18m",
@@ -62,10 +61,6 @@ TEST(VtParser, ControlSequenceParameters) {
     };
     for (const Case& c : cases) {
         auto events = parse(c.bytes);
-        if (c.final == 'x') {
-            EXPECT_TRUE(events.empty()) << c.bytes;
-            continue;
-        }
         ASSERT_EQ(events.size(), 1u) << c.bytes;
         EXPECT_EQ(events[0].kind, VtEvent::control_sequence);
         EXPECT_EQ(events[0].final, c.final);
@@ -75,6 +70,10 @@ TEST(VtParser, ControlSequenceParameters) {
             EXPECT_EQ(events[0].params[i], c.params[i]) << c.bytes << " param " << i;
         }
     }
+}
+
+TEST(VtParser, AnUnfinishedSequenceGivesNoEvent) {
+    EXPECT_TRUE(parse("\x1b[1;").empty());
 }
 
 TEST(VtParser, ControlInsideASequenceActsWithoutEndingIt) {
