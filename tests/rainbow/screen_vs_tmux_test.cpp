@@ -29,7 +29,7 @@ std::string numbered_lines(int count, const char* end) {
 }
 
 struct Stream {
-    const char* name;
+    std::string name;
     std::string bytes;
 };
 
@@ -184,18 +184,15 @@ std::vector<Stream> streams() {
         {"IndexAndReverseIndex", index_and_reverse_index()},
         {"TabsOriginInsertSave", tabs_and_origin()},
     };
-    static const char* random_names[] = {"Random0", "Random1", "Random2",  "Random3",
-                                         "Random4", "Random5", "Random6",  "Random7",
-                                         "Random8", "Random9", "Random10", "Random11"};
     for (unsigned seed = 0; seed < 12; ++seed) {
-        all.push_back({random_names[seed], random_stream(seed)});
+        all.push_back({"Random" + std::to_string(seed), random_stream(seed)});
     }
     return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, ScreenAgainstTmux, testing::ValuesIn(streams()),
                          [](const testing::TestParamInfo<Stream>& info) {
-                             return std::string(info.param.name);
+                             return info.param.name;
                          });
 
 }  // namespace
