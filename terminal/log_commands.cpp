@@ -9,21 +9,6 @@ namespace {
 
 constexpr const char* log_file_help = " Input file specification for session logging$";
 
-// Replaces any file of the name, then starts the log empty. False when DOS cannot create it.
-bool open_session_log() {
-    dos::delete_file(session_log.fcb);             // 13h
-    if (dos::create_file(session_log.fcb) != 0) {  // 16h
-        return false;
-    }
-    session_log.fcb.current_block = 0;
-    session_log.fcb.current_record = 0;
-    session_log.fcb.record_size = log_record_size;
-    session_log.fill = 0;
-    session_log.free_count = log_record_size;
-    session_log.open = log_is_open;
-    return true;
-}
-
 // A wildcard name would make the delete of the old file erase every file it matches. The flag is
 // put back however the parse ends, a restart included, so that no later command inherits it.
 bool read_log_file_name() {

@@ -25,6 +25,19 @@ void write_log_buffer() {
 
 }  // namespace
 
+bool open_session_log() {
+    dos::delete_file(session_log.fcb);             // 13h
+    if (dos::create_file(session_log.fcb) != 0) {  // 16h
+        return false;
+    }
+    session_log.fcb.current_block = 0;
+    session_log.fcb.current_record = 0;
+    session_log.fcb.record_size = log_record_size;
+    empty_log_buffer();
+    session_log.open = log_is_open;
+    return true;
+}
+
 bool session_log_open() {
     return session_log.open != 0;
 }

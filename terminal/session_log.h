@@ -21,6 +21,10 @@ struct SessionLog {
 
 extern SessionLog session_log;
 
+// Replaces any file of the control block's name, then starts the log empty. False when DOS
+// cannot create it.
+bool open_session_log();
+
 bool session_log_open();
 
 // Appends one received character; a full buffer is written as one record.
