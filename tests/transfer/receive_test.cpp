@@ -22,19 +22,8 @@ namespace {
 // the answer is an acknowledgement.
 using Intercept = std::function<bool(const PeerPacket&)>;
 
-class Receive : public ServerTest {
+class Receive : public TransferTest {
   protected:
-    // The sender's packets go on the line when the program next finds it empty, so that keys
-    // typed meanwhile are read during the wait.
-    Receive() {
-        pc.com1().on_idle([this](FakeLine& line) {
-            if (!pending_.empty()) {
-                line.deliver(pending_);
-                pending_.clear();
-            }
-        });
-    }
-
     // The packets go one by one, each once the one before is acknowledged.
     void sender_sends(std::vector<std::string> packets) {
         script_ = std::move(packets);
@@ -45,10 +34,9 @@ class Receive : public ServerTest {
         sender_sends(packets_sending(files));
     }
     void intercept(Intercept handler) { intercept_ = std::move(handler); }
-    void queue(const std::string& packet) { pending_ += packet; }
     void send_next() {
         if (next_ < script_.size()) {
-            pending_ += script_[next_++];
+            queue(script_[next_++]);
         }
     }
 
@@ -68,7 +56,6 @@ class Receive : public ServerTest {
     std::vector<std::string> script_;
     size_t next_ = 0;
     Intercept intercept_;
-    std::string pending_;
 };
 
 std::string bytes_of(size_t length, int seed) {

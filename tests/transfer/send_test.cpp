@@ -16,26 +16,13 @@ const std::string acknowledgment_lost = "?Unable to receive an acknowledgment fr
 // The receiving side's answer to a packet (with reply), or false to acknowledge it plainly.
 using Answer = std::function<bool(const PeerPacket&)>;
 
-class Send : public ServerTest {
+class Send : public TransferTest {
   protected:
-    // Answers go on the line when the program next finds it empty, so that keys typed
-    // meanwhile are read during the wait, as they would be on a real line.
-    Send() {
-        pc.com1().on_idle([this](FakeLine& line) {
-            if (!pending_.empty()) {
-                line.deliver(pending_);
-                pending_.clear();
-            }
-        });
-    }
-
     // A receiver that acknowledges every packet (the S with the default parameters) unless
     // `answer` has answered it itself.
     void receiver_answering(Answer answer = nullptr) { answer_ = std::move(answer); }
 
-    void reply(char type, int seq, std::string_view data = {}) {
-        pending_ += frame(type, seq, data);
-    }
+    void reply(char type, int seq, std::string_view data = {}) { queue(frame(type, seq, data)); }
 
     std::string send(const std::string& command) { return session(command + "\r"); }
 
@@ -55,7 +42,6 @@ class Send : public ServerTest {
 
   private:
     Answer answer_;
-    std::string pending_;
 };
 
 std::string text_of(int length, char first = 'a') {

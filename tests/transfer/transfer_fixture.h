@@ -56,4 +56,24 @@ inline std::vector<std::string> packets_sending(const std::vector<OutgoingFile>&
     return packets;
 }
 
+// The peer's packets go on the line when the program next finds it empty, so that keys typed
+// meanwhile are read during the wait, as they would be on a real line.
+class TransferTest : public ServerTest {
+  protected:
+    TransferTest() {
+        pc.com1().on_idle([this](FakeLine& line) {
+            if (!pending_.empty()) {
+                line.deliver(pending_);
+                pending_.clear();
+            }
+        });
+    }
+
+    // Packets for the line, after those still waiting to go.
+    void queue(std::string_view packets) { pending_ += packets; }
+
+  private:
+    std::string pending_;
+};
+
 }  // namespace tarnel::test
