@@ -5,6 +5,7 @@
 
 #include "command/handlers.h"
 #include "command/parser.h"
+#include "protocol/printable.h"
 #include "server/remote_request.h"
 #include "system/system_layer.h"
 
@@ -30,11 +31,6 @@ constexpr char remote_help[] =
     "\r\nSPACE in a directory"
     "\r\nTYPE a file$";
 
-// A count in printable form, as the length fields of the data field carry it.
-uint8_t length_character(int count) {
-    return static_cast<uint8_t>(count + 32);
-}
-
 }  // namespace
 
 void build_remote_request(uint8_t letter, const uint8_t* text, uint8_t n) {
@@ -48,7 +44,7 @@ void build_remote_request(uint8_t letter, const uint8_t* text, uint8_t n) {
     request.data[0] = letter;
     request.length = 1;
     if (n > 0) {
-        request.data[1] = length_character(n);
+        request.data[1] = printable_from_value(n);
         std::memcpy(request.data + 2, text, n);
         request.length = 2 + n;
     }
@@ -62,7 +58,7 @@ bool add_password() {
         return false;
     }
     if (m > 0) {
-        field[0] = length_character(m);
+        field[0] = printable_from_value(static_cast<uint8_t>(m));
         request.length += 1 + m;
         request.holds_password = true;
         sys_clear_line();
