@@ -209,10 +209,6 @@ uint16_t remove_file(const std::string& path) {
     return ::unlink(path.c_str()) == 0 ? 0 : dos_error_from_errno(errno);
 }
 
-uint16_t rename_file(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dos_error_from_errno(errno);
-}
-
 std::string real_path(const std::string& path) {
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved) == nullptr) {

@@ -60,7 +60,6 @@ FileInfo path_info(const std::string& path);
 // The entries of a directory except "." and ".."; false when it cannot be read.
 bool list_directory(const std::string& path, std::vector<DirectoryEntry>& entries);
 uint16_t remove_file(const std::string& path);
-uint16_t rename_file(const std::string& from, const std::string& to);
 // The path with every link resolved; empty when it does not exist.
 std::string real_path(const std::string& path);
 
