@@ -22,8 +22,6 @@ constexpr uint16_t dos_too_many_open = 4;
 constexpr uint16_t dos_access_denied = 5;
 constexpr uint16_t dos_invalid_handle = 6;
 
-}  // namespace
-
 uint16_t dos_error_from_errno(int error_number) {
     switch (error_number) {
         case 0:
@@ -46,6 +44,8 @@ uint16_t dos_error_from_errno(int error_number) {
             return dos_access_denied;
     }
 }
+
+}  // namespace
 
 FileResult open_file(const std::string& path, Access access) {
     int flags = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;

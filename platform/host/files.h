@@ -40,8 +40,6 @@ struct FileInfo {
     int64_t modified = 0;  // seconds since the epoch
 };
 
-uint16_t dos_error_from_errno(int error_number);
-
 FileResult open_file(const std::string& path, Access access);
 // Creates the file, or empties it when it exists.
 FileResult create_file(const std::string& path);
