@@ -116,6 +116,20 @@ std::string encoded(std::string_view bytes) {
     return data;
 }
 
+std::vector<SentFile> files_in(const std::vector<PeerPacket>& packets) {
+    std::vector<SentFile> files;
+    for (const PeerPacket& packet : packets) {
+        if (packet.type == 'F') {
+            files.push_back({decoded(packet.data), "", ""});
+        } else if (packet.type == 'D' && !files.empty()) {
+            files.back().data += decoded(packet.data);
+        } else if (packet.type == 'Z' && !files.empty()) {
+            files.back().end = decoded(packet.data);
+        }
+    }
+    return files;
+}
+
 ScriptedPeer::ScriptedPeer(FakeLine& line, Script script)
     : line_(line), script_(std::move(script)) {
     line_.on_write([this](uint8_t c, FakeLine&) { take(static_cast<char>(c)); });

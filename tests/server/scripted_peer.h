@@ -29,6 +29,18 @@ std::string decoded(std::string_view data);
 // Prefixes control characters, "#" and "~" and compresses runs of three or more.
 std::string encoded(std::string_view bytes);
 
+// A file as the packets of its sender carried it.
+struct SentFile {
+    std::string header;  // the name in the F packet, decoded
+    std::string data;
+    std::string end;  // the data of the Z packet, decoded
+
+    bool operator==(const SentFile&) const = default;
+};
+
+// The files in the packets a sender wrote, as the receiver sees them.
+std::vector<SentFile> files_in(const std::vector<PeerPacket>& packets);
+
 // The nine Send-Init fields with every default: the peer takes what it is offered.
 inline constexpr std::string_view default_parameters = "~- @-#Y1~";
 

@@ -45,19 +45,6 @@ void acknowledge_transfer(const PeerPacket& packet, ScriptedPeer& peer) {
     }
 }
 
-// The files the server sent, by the names in their headers.
-std::vector<std::pair<std::string, std::string>> files_sent(const std::vector<PeerPacket>& all) {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const PeerPacket& packet : all) {
-        if (packet.type == 'F') {
-            files.emplace_back(decoded(packet.data), "");
-        } else if (packet.type == 'D' && !files.empty()) {
-            files.back().second += decoded(packet.data);
-        }
-    }
-    return files;
-}
-
 TEST_F(ServerMode, FinishAndLogoutAreAcknowledgedAndTheProgramGoesOn) {
     for (const char* letter : {"F", "L"}) {
         SCOPED_TRACE(letter);
@@ -216,9 +203,9 @@ TEST_F(ServerMode, AnEarlierSendTargetNameDoesNotRenameServedFiles) {
          [&] { receiving->send('R', 0, "FOO.TXT"); }, [&] { receiving->send_raw(finish); }});
     session("send foo.txt other.txt\r");
     ASSERT_TRUE(receiving.has_value());
-    const auto files = files_sent(receiving->received());
+    const auto files = files_in(receiving->received());
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].first, "FOO.TXT");
+    EXPECT_EQ(files[0].header, "FOO.TXT");
 }
 
 struct RequestCase {
@@ -239,9 +226,9 @@ TEST_P(FileRequests, TheFilesNamedAreSentOneAfterAnother) {
                  {[&] { receiving.send('R', 0, c.field); }, [&] { receiving.send_raw(finish); }});
     session("server\r");
     std::vector<std::string> names;
-    for (const auto& [name, data] : files_sent(receiving.received())) {
-        names.push_back(name);
-        EXPECT_EQ(data, "contents of " + name);
+    for (const SentFile& file : files_in(receiving.received())) {
+        names.push_back(file.header);
+        EXPECT_EQ(file.data, "contents of " + file.header);
     }
     EXPECT_EQ(names, c.files);
 }
@@ -297,9 +284,9 @@ TEST_F(ServerMode, ServedFilesOfferTheBlockCheckTheUserSet) {
     EXPECT_EQ(receiving.received()[0].type, 'S');
     EXPECT_EQ(receiving.received()[0].data.substr(7, 1), "3");
     EXPECT_EQ(receiving.types_received(), "SFDZBY");
-    const auto files = files_sent(receiving.received());
+    const auto files = files_in(receiving.received());
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].second, "foo");
+    EXPECT_EQ(files[0].data, "foo");
 }
 
 }  // namespace

@@ -10,29 +10,6 @@
 
 namespace tarnel::test {
 
-struct SentFile {
-    std::string header;  // the name in the F packet, decoded
-    std::string data;
-    std::string end;  // the data of the Z packet, decoded
-
-    bool operator==(const SentFile&) const = default;
-};
-
-// The files in the packets a sender wrote, as the receiver sees them.
-inline std::vector<SentFile> files_in(const std::vector<PeerPacket>& packets) {
-    std::vector<SentFile> files;
-    for (const PeerPacket& packet : packets) {
-        if (packet.type == 'F') {
-            files.push_back({decoded(packet.data), "", ""});
-        } else if (packet.type == 'D' && !files.empty()) {
-            files.back().data += decoded(packet.data);
-        } else if (packet.type == 'Z' && !files.empty()) {
-            files.back().end = decoded(packet.data);
-        }
-    }
-    return files;
-}
-
 // The packets of a sender, one file after another: S, then F, D... and Z for each, then B.
 struct OutgoingFile {
     std::string name;
