@@ -31,9 +31,7 @@ void serve_send_init() {
     if (!acknowledge_parameters()) {
         return;
     }
-    transfer_counters.packets = 0;
-    transfer_counters.retries = 0;
-    protocol_state.packet_tries = 0;
+    start_packet_counting();
     protocol_state.previous_tries = 0;
     protocol_state.sequence_number = next;
     protocol_state.transfer_state = 'F';
