@@ -101,8 +101,7 @@ void resolve_on_program_drive(const std::vector<std::string>& parts, ResolvedPat
         result.error = error_path_not_found;
         return;
     }
-    result.last_part = text_of_directory_form(form);
-    result.exists = program_exists(result.last_part);
+    result.exists = program_exists(text_of_directory_form(form));
     if (!result.exists) {
         result.error = error_file_not_found;
     }
@@ -150,11 +149,10 @@ void resolve_on_host_drive(const std::vector<std::string>& parts, ResolvedPath& 
         }
         const VisibleFile* found = find(files, form);
         if (i + 1 == parts.size()) {
-            result.last_part = text_of_directory_form(form);
             result.exists = found != nullptr;
             result.is_directory = found != nullptr && found->is_directory;
-            result.host_path =
-                found != nullptr ? found->host_path : directory + "/" + result.last_part;
+            result.host_path = found != nullptr ? found->host_path
+                                                : directory + "/" + text_of_directory_form(form);
             return;
         }
         if (found == nullptr || !found->is_directory) {

@@ -35,7 +35,6 @@ struct ResolvedPath {
     bool is_directory = false;
     bool on_program_drive = false;  // Z:, whose names are the DOS's programs
     std::string host_path;          // the existing entry, or where a new file would be created
-    std::string last_part;          // the last part's directory form as text ("NAME.EXT")
 };
 ResolvedPath resolve_path(const char* dos_path);
 
