@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,17 @@ class Hp150BuildTest : public ParserTest {
   protected:
     Hp150BuildTest() { hp150::forget_port(); }
     ~Hp150BuildTest() override { hp150::forget_port(); }
+
+    // Runs operation on the fake PC, which ends a run that waits for input at its idle limit:
+    // that end is a failure here, where the port is never to wait.
+    void run_to_its_end(const std::function<void()>& operation) {
+        bool ended = false;
+        pc.run([&] {
+            operation();
+            ended = true;
+        });
+        EXPECT_TRUE(ended) << "the port waited for input";
+    }
 };
 
 TEST_F(Hp150BuildTest, BuildData) {
@@ -114,7 +126,7 @@ std::string letters(size_t count) {
 TEST_F(Hp150BuildTest, ThreeThousandWaitingComeAs2048Then952) {
     const std::string arrived = letters(3000);
     pc.com1().deliver(arrived);
-    pc.run([&] {
+    run_to_its_end([&] {
         std::string taken;
         std::optional<uint8_t> c = sys_port_input();
         ASSERT_TRUE(c);
@@ -142,7 +154,7 @@ TEST_F(Hp150BuildTest, ThreeThousandWaitingComeAs2048Then952) {
 }
 
 TEST_F(Hp150BuildTest, NothingWaitingIsToldAtOnce) {
-    pc.run([] {
+    run_to_its_end([] {
         EXPECT_FALSE(sys_port_input());
         EXPECT_EQ(waiting_count, 0);
     });
@@ -159,14 +171,14 @@ TEST_F(Hp150BuildTest, TheEighthBitIsKeptOnlyWithParityNone) {
         current_port().parity = parity;
         pc.com1().deliver("\xE1");
         const uint8_t shown_as = expected;
-        pc.run([shown_as] { EXPECT_EQ(sys_port_input(), shown_as); });
+        run_to_its_end([shown_as] { EXPECT_EQ(sys_port_input(), shown_as); });
     }
 }
 
 TEST_F(Hp150BuildTest, OutputGoesAsGivenWhateverTheParity) {
     for (uint8_t parity : {parity_none, parity_even, parity_odd, parity_mark, parity_space}) {
         current_port().parity = parity;
-        pc.run([] {
+        run_to_its_end([] {
             sys_port_output('C');
             sys_port_output(0xC1);
         });
@@ -176,7 +188,7 @@ TEST_F(Hp150BuildTest, OutputGoesAsGivenWhateverTheParity) {
 
 TEST_F(Hp150BuildTest, OpenFlushesAndRestoreCloses) {
     pc.com1().deliver(letters(5000));
-    pc.run([] {
+    run_to_its_end([] {
         sys_port_open();
         EXPECT_NE(hp150::port_handle, hp150::no_port_handle);
         EXPECT_EQ(waiting_count, 0);
@@ -192,7 +204,7 @@ TEST_F(Hp150BuildTest, OpenFlushesAndRestoreCloses) {
 
 TEST_F(Hp150BuildTest, FlushDropsTheBufferAndWhatTheDeviceHolds) {
     pc.com1().deliver(letters(3000));
-    pc.run([] {
+    run_to_its_end([] {
         sys_port_input();
         EXPECT_EQ(waiting_count, 2047);
         sys_flush_port_input();
@@ -204,7 +216,7 @@ TEST_F(Hp150BuildTest, FlushDropsTheBufferAndWhatTheDeviceHolds) {
 
 // The handle held is closed, not lost, when the port is opened again.
 TEST_F(Hp150BuildTest, OpeningAgainReplacesTheHandle) {
-    pc.run([] {
+    run_to_its_end([] {
         sys_port_open();
         dos::Handle first = hp150::port_handle;
         for (int i = 0; i < 40; ++i) {
@@ -218,7 +230,7 @@ TEST_F(Hp150BuildTest, OpeningAgainReplacesTheHandle) {
 
 TEST_F(Hp150BuildTest, InputAndOutputOpenThePortOnDemand) {
     pc.com1().deliver("x");
-    pc.run([] {
+    run_to_its_end([] {
         EXPECT_EQ(sys_port_input(), 'x');
         sys_port_restore();
         sys_port_output('y');
@@ -228,7 +240,7 @@ TEST_F(Hp150BuildTest, InputAndOutputOpenThePortOnDemand) {
 }
 
 TEST_F(Hp150BuildTest, BreakIsTheControlStringToTheOpenPort) {
-    pc.run([] {
+    run_to_its_end([] {
         sys_send_break();  // no port open: nothing
         sys_port_open();
         sys_send_break();
@@ -239,7 +251,7 @@ TEST_F(Hp150BuildTest, BreakIsTheControlStringToTheOpenPort) {
 
 TEST_F(Hp150BuildTest, APortThatCannotBeOpenedWarnsWithoutFloodingTheScreen) {
     pc.com1().set_connected(false);
-    pc.run([] {
+    run_to_its_end([] {
         sys_port_open();
         for (int i = 0; i < 100; ++i) {
             EXPECT_FALSE(sys_port_input());
@@ -254,7 +266,7 @@ TEST_F(Hp150BuildTest, APortThatCannotBeOpenedWarnsWithoutFloodingTheScreen) {
 
 TEST_F(Hp150BuildTest, APortOpenedOnDemandWarnsOnceWhenItCannotBe) {
     pc.com1().set_connected(false);
-    pc.run([] {
+    run_to_its_end([] {
         for (int i = 0; i < 10; ++i) {
             sys_port_input();
         }
@@ -262,14 +274,14 @@ TEST_F(Hp150BuildTest, APortOpenedOnDemandWarnsOnceWhenItCannotBe) {
     EXPECT_EQ(pc.take_screen(), "\r\n?Warning: Cannot open com port");
     pc.com1().set_connected(true);
     pc.com1().deliver("z");
-    pc.run([] { EXPECT_EQ(sys_port_input(), 'z'); });
+    run_to_its_end([] { EXPECT_EQ(sys_port_input(), 'z'); });
 }
 
 TEST_F(Hp150BuildTest, TheDeviceFollowsThePortSelected) {
     settings.port_select = 0;
     pc.com2().deliver("2");
     pc.com1().deliver("1");
-    pc.run([] {
+    run_to_its_end([] {
         EXPECT_EQ(sys_port_input(), '2');
         sys_port_output('b');
     });
