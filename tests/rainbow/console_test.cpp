@@ -112,10 +112,12 @@ TEST_F(ConsoleKeysTest, AKeyMsDosHasBegunIsNotTheFirmwaresAnyMore) {
     });
 }
 
+// Checked after the run: a key that never comes ends the run at the fake PC's idle limit.
 TEST_F(ConsoleKeysTest, ALoneEscapeIsTheEscapeKeyOnceItsTimeIsUp) {
     pc.type("\x1b");
+    rainbow::KeyReport report{};
     pc.run([&] {
-        rainbow::KeyReport report = rainbow::read_key();
+        report = rainbow::read_key();
         EXPECT_EQ(report.status, rainbow::key_call_function_2);
         while (report.status != rainbow::key_ready) {  // 10 ms pass at every idle look
             if (report.status == rainbow::key_call_function_2) {
@@ -123,8 +125,9 @@ TEST_F(ConsoleKeysTest, ALoneEscapeIsTheEscapeKeyOnceItsTimeIsUp) {
             }
             report = rainbow::read_key();
         }
-        EXPECT_EQ(report.code, 0x1B);
     });
+    EXPECT_EQ(report.status, rainbow::key_ready);
+    EXPECT_EQ(report.code, 0x1B);
 }
 
 TEST_F(ConsoleKeysTest, ControlCTypedIsTakenByTheControlCCheck) {
