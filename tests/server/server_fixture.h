@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,15 @@ inline void reset_records() {
 class ServerTest : public ProgramTest {
   protected:
     ServerTest() { reset_records(); }
+
+    // Drive A moved one directory down, so that what lies just outside the drive is still the
+    // test's own and goes with it; the drive's new directory.
+    std::filesystem::path nested_drive() {
+        const std::filesystem::path drive = std::filesystem::path(pc.drive_path('A')) / "drive";
+        std::filesystem::create_directory(drive);
+        EXPECT_TRUE(pc.map_drive('A', drive.string()));
+        return drive;
+    }
 
     // The screen after the greeting and the first prompt of a run started afresh, every record
     // at its start.

@@ -177,8 +177,7 @@ TEST_F(ServerMode, FilesAClientSendsAreStoredUnderTheNamesOfTheirHeaders) {
 }
 
 TEST_F(ServerMode, AHeaderCannotPutAFileOutsideTheDrive) {
-    const std::filesystem::path drive = pc.drive_path('A');
-    const std::filesystem::path outside = drive.parent_path() / "evil.txt";
+    const std::filesystem::path outside = nested_drive().parent_path() / "evil.txt";
     serve({frame('S', 0, default_parameters), frame('F', 1, "../evil.txt"), frame('D', 2, "x"),
            frame('Z', 3, ""), frame('B', 4, ""), finish});
     EXPECT_FALSE(std::filesystem::exists(outside));
@@ -249,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ServerMode, ARequestNamesNothingOutsideTheCurrentDirectoryOfADrive) {
-    const std::filesystem::path drive = pc.drive_path('A');
+    const std::filesystem::path drive = nested_drive();
     std::filesystem::create_directory(drive / "SUB");
     std::ofstream(drive / "SUB" / "INNER.TXT") << "inner";
     std::ofstream(drive.parent_path() / "OUTER.TXT") << "outer";
@@ -264,7 +263,6 @@ TEST_F(ServerMode, ARequestNamesNothingOutsideTheCurrentDirectoryOfADrive) {
         EXPECT_EQ(sent[0].type, 'E');
         EXPECT_EQ(sent[0].data, "Tarnel-MS: File not found");
     }
-    std::filesystem::remove(drive.parent_path() / "OUTER.TXT");
 }
 
 TEST_F(ServerMode, ServedFilesOfferTheBlockCheckTheUserSet) {

@@ -141,10 +141,7 @@ TEST(LegalNameCharacter, DependsOnTheDosVersion) {
 class HostileHeader : public Receive, public testing::WithParamInterface<const char*> {};
 
 TEST_P(HostileHeader, StaysInsideTheDriveAndOverwritesNothing) {
-    const std::filesystem::path outer = pc.drive_path('A') + "/outer";
-    const std::filesystem::path drive = outer / "drive";
-    std::filesystem::create_directories(drive);
-    ASSERT_TRUE(pc.map_drive('A', drive.string()));
+    const std::filesystem::path outer = nested_drive().parent_path();
     // Files of the names the mapping may give.
     const std::vector<std::string> present = {"X", "XXX", "X.XXX", "ETC", "CON", "AAAAAAAA"};
     for (const std::string& name : present) {
