@@ -86,11 +86,7 @@ bool enter_raw_mode(int fd) {
         return false;
     }
     raw_state = saved_state;
-    raw_state.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw_state.c_oflag &= ~OPOST;
-    raw_state.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw_state.c_cflag &= ~(CSIZE | PARENB);
-    raw_state.c_cflag |= CS8;
+    ::cfmakeraw(&raw_state);
     raw_state.c_cc[VMIN] = 1;
     raw_state.c_cc[VTIME] = 0;
     terminal_fd = fd;
