@@ -11,13 +11,7 @@ namespace tarnel {
 
 namespace {
 
-constexpr uint8_t name_size = 8;
-constexpr uint8_t name_and_extension_size = 11;
 constexpr uint8_t found_name_offset = 1;  // after the drive byte of the found entry
-
-char& name_position(dos::Fcb& fcb, uint8_t i) {
-    return i < name_size ? fcb.name[i] : fcb.extension[i - name_size];
-}
 
 void copy_found_name(char (&name)[name_and_extension_size]) {
     std::memcpy(name, dos::disk_transfer_area() + found_name_offset, name_and_extension_size);

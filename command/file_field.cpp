@@ -12,8 +12,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr uint8_t name_size = 8;
-constexpr uint8_t name_and_extension_size = 11;
 constexpr uint8_t longest_count = 12;  // eight name characters, the dot, three more
 
 struct FileField {
@@ -22,10 +20,6 @@ struct FileField {
     uint8_t count = 0;  // characters of the specification, the dot counted
     bool dot_typed = false;
 };
-
-char& name_position(dos::Fcb& fcb, uint8_t i) {
-    return i < name_size ? fcb.name[i] : fcb.extension[i - name_size];
-}
 
 enum class Outcome { go_on, illegal, wildcard, bad_drive };
 
