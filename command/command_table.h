@@ -11,7 +11,7 @@ namespace tarnel {
 
 extern const KeywordTable main_command_table;
 
-// The handler that a value of the main table (or of the LOCAL table) stands for.
+// The handler that a value of the main table stands for.
 Handler command_handler(uint16_t value);
 
 extern const char command_summary[];

@@ -2,17 +2,23 @@
 
 #include <iterator>
 
-#include "command/command_table.h"
+#include "command/handlers.h"
 #include "command/parser.h"
 
 namespace tarnel {
 
 namespace {
 
-// The values are those of the main-table entries of the same names.
-constexpr KeywordEntry local_entries[] = {
-    {"DELETE", 5}, {"DIRECTORY", 6}, {"PUSH", 15}, {"RUN", 19}, {"SPACE", 24},
+// In the order of the keyword table below, whose values index this array.
+constexpr Handler local_handlers[] = {
+    handle_delete, handle_directory, handle_push, handle_run, handle_space,
 };
+
+constexpr KeywordEntry local_entries[] = {
+    {"DELETE", 0}, {"DIRECTORY", 1}, {"PUSH", 2}, {"RUN", 3}, {"SPACE", 4},
+};
+static_assert(std::size(local_entries) == std::size(local_handlers));
+
 constexpr KeywordTable local_table = {local_entries, std::size(local_entries)};
 
 constexpr char local_help[] =
@@ -30,7 +36,7 @@ bool handle_local() {
     if (!comnd_read_keyword(local_table, local_help, value)) {
         return false;
     }
-    command_handler(value)();
+    local_handlers[value]();
     return true;
 }
 
