@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "command/handlers.h"
 #include "command/local_files.h"
@@ -13,7 +14,7 @@ namespace {
 
 enum Answer : uint16_t { answer_no = 0, answer_yes = 1 };
 constexpr KeywordEntry yes_no_entries[] = {{"NO", answer_no}, {"YES", answer_yes}};
-constexpr KeywordTable yes_no_table = {yes_no_entries, 2};
+constexpr KeywordTable yes_no_table = {yes_no_entries, std::size(yes_no_entries)};
 
 enum class Erase { no, yes, failed };
 

@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "command/handlers.h"
 #include "command/parser.h"
 #include "settings/set_handlers.h"
@@ -24,10 +26,9 @@ constexpr KeywordEntry set_entries[] = {
     {"PORT", 16},        {"PROMPT", 17},      {"RECEIVE", 18},         {"REMOTE", 19},
     {"SEND", 20},        {"TAKE-ECHO", 21},   {"TIMER", 22},           {"WARNING", 23},
 };
-static_assert(sizeof set_entries / sizeof set_entries[0] == 24);
-static_assert(sizeof set_handlers / sizeof set_handlers[0] == 24);
+static_assert(std::size(set_entries) == std::size(set_handlers));
 
-constexpr KeywordTable set_table = {set_entries, 24};
+constexpr KeywordTable set_table = {set_entries, std::size(set_entries)};
 
 constexpr char set_help[] =
     "\r\nBAUD rate"

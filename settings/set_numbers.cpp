@@ -1,6 +1,8 @@
 // The SET keywords that read a decimal number: END-OF-LINE, and the six subcommands of SEND and
 // RECEIVE, each writing its own side's field.
 
+#include <iterator>
+
 #include "command/parser.h"
 #include "settings/decimal_reader.h"
 #include "settings/set_handlers.h"
@@ -44,8 +46,8 @@ constexpr PacketParameter packet_parameters[] = {
 constexpr KeywordEntry parameter_entries[] = {{"PACKET-LENGTH", 0},   {"PADCHAR", 1},
                                               {"PADDING", 2},         {"QUOTE", 3},
                                               {"START-OF-PACKET", 4}, {"TIMEOUT", 5}};
-constexpr KeywordTable parameter_table = {parameter_entries, 6};
-static_assert(sizeof packet_parameters / sizeof packet_parameters[0] == 6);
+constexpr KeywordTable parameter_table = {parameter_entries, std::size(parameter_entries)};
+static_assert(std::size(packet_parameters) == std::size(parameter_entries));
 
 bool set_packet_parameter(uint8_t Settings::*PacketParameter::*side) {
     uint16_t which = 0;

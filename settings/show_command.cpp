@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "command/handlers.h"
 #include "command/macro_show.h"
 #include "command/parser.h"
@@ -11,7 +13,7 @@ enum ShowKeyword : uint16_t { show_keyword_key, show_keyword_macros };
 
 constexpr KeywordEntry show_entries[] = {{"KEY", show_keyword_key},
                                          {"MACROS", show_keyword_macros}};
-constexpr KeywordTable show_table = {show_entries, 2};
+constexpr KeywordTable show_table = {show_entries, std::size(show_entries)};
 
 }  // namespace
 
