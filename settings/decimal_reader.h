@@ -17,7 +17,7 @@ struct DecimalRange {
 // What one character does to the number being read.
 enum class DecimalStep { more, end, help, not_confirmed };
 
-// Digits build the number (held at 1000 once it passes 255, so no count of digits can wrap it
+// Digits build the number (held at 1000 once it passes that, so no count of digits can wrap it
 // back into range); the end of the line ends it; "?" asks for help; anything else refuses it.
 DecimalStep decimal_step(uint8_t c, uint16_t& number, bool& digit_seen);
 
