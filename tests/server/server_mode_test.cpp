@@ -70,15 +70,10 @@ class ServedTypes : public ServerMode, public testing::WithParamInterface<Answer
 TEST_P(ServedTypes, EachRequestIsAnsweredAndTheServerGoesOnServing) {
     const AnswerCase& c = GetParam();
     serve({c.request, finish});
-    const std::vector<PeerPacket> sent = answers();
-    std::string types;
-    for (const PeerPacket& packet : sent) {
-        types += packet.type;
-    }
-    EXPECT_EQ(types, c.answers + "Y");
+    EXPECT_EQ(peer.types_received(), c.answers + "Y");
     if (!c.error_text.empty()) {
-        ASSERT_FALSE(sent.empty());
-        EXPECT_EQ(sent.front().data, c.error_text);
+        ASSERT_FALSE(answers().empty());
+        EXPECT_EQ(answers().front().data, c.error_text);
     }
 }
 
