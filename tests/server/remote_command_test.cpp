@@ -185,9 +185,7 @@ TEST_F(RemoteCommand, OtherAnswersBringTheRequestAgainFiveTimesAtMost) {
 TEST_F(RemoteCommand, NoAnswerToTheParameterExchangeGivesUp) {
     std::vector<Step> returns(16, [this] { pc.type("\r"); });
     when_waiting(pc, pc.com1(), std::move(returns));
-    server.parameters.clear();
-    server.refuses_parameters = false;
-    // The server answers no "I" at all: FakeServer answers only when the list says so.
+    // Nothing answers the "I" at all: the server no longer reads the line.
     pc.com1().on_write(nullptr);
     EXPECT_EQ(
         session("remote help\r"),
