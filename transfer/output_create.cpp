@@ -95,10 +95,7 @@ bool create_file() {
     if (!has_wildcard()) {
         dos::delete_file(fcb);  // 13h; a missing file is no error
     }
-    fcb.current_block = 0;
-    fcb.record_size = 0;
-    fcb.current_record = 0;
-    fcb.random_record = 0;
+    clear_record_position();
     start_file_progress(0);
     if (has_wildcard() || dos::create_file(fcb) != 0) {  // 16h
         fail_with("?Unable to create file$");

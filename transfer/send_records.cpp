@@ -13,10 +13,7 @@ namespace tarnel {
 
 void open_send_file() {
     dos::Fcb& fcb = transfer_file.fcb;
-    fcb.current_block = 0;
-    fcb.record_size = 0;
-    fcb.current_record = 0;
-    fcb.random_record = 0;
+    clear_record_position();
     // A failed open goes unnoticed, as the size alone decides what is sent: it must not be a
     // size left over from an earlier file.
     fcb.file_size = 0;

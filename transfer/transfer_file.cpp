@@ -18,6 +18,14 @@ void reset_transfer_file() {
     transfer_file = TransferFile{};
 }
 
+void clear_record_position() {
+    dos::Fcb& fcb = transfer_file.fcb;
+    fcb.current_block = 0;
+    fcb.record_size = 0;
+    fcb.current_record = 0;
+    fcb.random_record = 0;
+}
+
 void use_disk_transfer_buffer() {
     dos::set_disk_transfer_area(process.disk_transfer_buffer);  // 1Ah
 }

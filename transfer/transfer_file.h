@@ -36,6 +36,10 @@ char* directory_form(dos::Fcb& fcb);
 
 void reset_transfer_file();
 
+// The control block's current block, record size, current and random record set to 0, before
+// the open or create that starts a file.
+void clear_record_position();
+
 // The transfer's files go through the disk transfer buffer of the process.
 void use_disk_transfer_buffer();
 
