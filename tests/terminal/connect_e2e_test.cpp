@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/pty_session.h"
+#include "tests/support/program_sessions.h"
 #include "tests/terminal/far_shell.h"
 
 namespace tarnel::test {
@@ -15,14 +15,13 @@ namespace {
 constexpr char far_prompt[] = "far$ ";
 constexpr char inner_prompt[] = "inner$ ";
 
-class ConnectToShell : public testing::Test {
+class ConnectToShell : public GenericSession {
   protected:
     void SetUp() override {
-        session_ = std::make_unique<PtySession>(SessionOptions{
-            .argv = {build_program("mstarnel-generic"), "--com1", "pty"},
-            .environment = {"SHELL=/bin/sh", std::string("PS1=") + inner_prompt, "ENV"}});
-        const std::optional<std::string> line = session_->console().expect_line("COM1 is ");
-        ASSERT_TRUE(line.has_value()) << session_->output();
+        session_ =
+            &start({"--com1", "pty"}, {"SHELL=/bin/sh", std::string("PS1=") + inner_prompt, "ENV"});
+        const std::optional<std::string> line = session().console().expect_line("COM1 is ");
+        ASSERT_TRUE(line.has_value()) << session().output();
         shell_ = std::make_unique<FarShell>(*line, far_prompt);
         ASSERT_TRUE(session().expect("Tarnel-MS>"));
         // Keys go out with the eighth bit set; SPACE parity clears it for a 7-bit host.
@@ -39,9 +38,7 @@ class ConnectToShell : public testing::Test {
                 session().send("\x1d"
                                "c"));
             EXPECT_TRUE(session().expect("Tarnel-MS>"));
-            EXPECT_TRUE(session().send("exit\r"));
-            EXPECT_EQ(session().wait_exit(), ExitStatus::exited_with(0));
-            EXPECT_TRUE(session().terminal_restored());
+            exit_program(session());
         }
     }
 
@@ -50,7 +47,7 @@ class ConnectToShell : public testing::Test {
     bool raw_mode() const { return (session_->terminal_attributes().c_lflag & ICANON) == 0; }
 
   private:
-    std::unique_ptr<PtySession> session_;
+    PtySession* session_ = nullptr;
     std::unique_ptr<FarShell> shell_;
 };
 
