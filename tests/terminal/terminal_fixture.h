@@ -28,8 +28,9 @@ class TerminalTest : public LocalCommandTest {
 
     // The screen from the connection's announcement on.
     static std::string after_announcement(const std::string& screen) {
-        const size_t at = screen.find(" C to return to PC]\r\n\r\n\r\n");
-        return at == std::string::npos ? std::string() : screen.substr(at + 25);
+        constexpr std::string_view end = " C to return to PC]\r\n\r\n\r\n";
+        const size_t at = screen.find(end);
+        return at == std::string::npos ? std::string() : screen.substr(at + end.size());
     }
 
     // The bytes the key store holds for its entry, without their length byte.
