@@ -23,21 +23,9 @@ void TestMachine::reset() {
     std::memset(screen, ' ', sizeof screen);
 }
 
-void TestMachine::arrive(std::initializer_list<uint8_t> bytes) {
-    for (uint8_t b : bytes) {
-        script.push_back({ScriptStep::port, b, 0});
-    }
-}
-
 void TestMachine::arrive(const std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes) {
         script.push_back({ScriptStep::port, b, 0});
-    }
-}
-
-void TestMachine::arrive(const std::string& bytes) {
-    for (char b : bytes) {
-        script.push_back({ScriptStep::port, static_cast<uint8_t>(b), 0});
     }
 }
 
@@ -125,7 +113,7 @@ bool sys_port_output(uint8_t c) {
 }
 
 std::optional<uint8_t> sys_port_input() {
-    machine.clock += machine.hundredths_per_poll;
+    ++machine.clock;
     auto& script = machine.script;
     if (script.empty()) {
         ++machine.idle_polls;

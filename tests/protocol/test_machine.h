@@ -31,9 +31,9 @@ struct TestMachine {
     long idle_polls = 0;
     bool ran_dry = false;
 
-    // Virtual clock in hundredths of a second since midnight, advanced on every port poll.
+    // Virtual clock in hundredths of a second since midnight, advanced a hundredth on every
+    // port poll.
     long clock = 0;
-    long hundredths_per_poll = 1;
 
     std::vector<uint8_t> sent;  // every character given to the port
     int accept_outputs = -1;    // >= 0: the port refuses characters after that many
@@ -48,14 +48,11 @@ struct TestMachine {
     std::vector<std::pair<int, int>> positions;
 
     void reset();
-    void arrive(std::initializer_list<uint8_t> bytes);
+    void arrive(std::initializer_list<uint8_t> bytes) { arrive(std::vector<uint8_t>(bytes)); }
     void arrive(const std::vector<uint8_t>& bytes);
-    void arrive(const std::string& bytes);
     void press(uint8_t key);
     void wait_polls(long polls);
     void set_time(int hours, int minutes, int seconds, int hundredths);
-    // A received line arriving one character per poll.
-    void arrive_line(const std::vector<uint8_t>& bytes) { arrive(bytes); }
 
     std::string row_text(int r) const;  // without trailing blanks
     void write(uint8_t c);
