@@ -63,11 +63,9 @@ TEST_F(RainbowProgram, SetBaudSetsTheHostPtysSpeed) {
     PtySession& session = start_rainbow({"--com1", line.slave_path});
     ASSERT_TRUE(session.expect(main_prompt));
     EXPECT_EQ(line_speed(line), B9600);  // the setup's rate, from power-on
-    ASSERT_TRUE(session.send("set baud 1200\r"));
-    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(command(session, "set baud 1200"));
     EXPECT_EQ(line_speed(line), B1200);
-    ASSERT_TRUE(session.send("set baud 9600\r"));
-    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(command(session, "set baud 9600"));
     EXPECT_EQ(line_speed(line), B9600);
     ASSERT_TRUE(session.send("status\r"));
     EXPECT_TRUE(session.expect(" Baud rate is 9600 "));
@@ -196,8 +194,7 @@ class RainbowAndPeer : public RainbowProgram {
         ASSERT_TRUE(peer_->expect(main_prompt));
         rainbow_ = &start_rainbow({"--com1", *line});
         ASSERT_TRUE(rainbow_->expect(main_prompt));
-        ASSERT_TRUE(rainbow_->send("set baud 19200\r"));
-        ASSERT_TRUE(rainbow_->expect(main_prompt));
+        ASSERT_TRUE(command(*rainbow_, "set baud 19200"));
     }
 
     void expect_status_screen(const std::string& state_row) {

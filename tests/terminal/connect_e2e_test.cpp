@@ -25,8 +25,7 @@ class ConnectToShell : public GenericSession {
         shell_ = std::make_unique<FarShell>(*line, far_prompt);
         ASSERT_TRUE(session().expect("Tarnel-MS>"));
         // Keys go out with the eighth bit set; SPACE parity clears it for a 7-bit host.
-        ASSERT_TRUE(session().send("set parity space\r"));
-        ASSERT_TRUE(session().expect("Tarnel-MS>"));
+        ASSERT_TRUE(command(session(), "set parity space"));
         ASSERT_TRUE(session().send("connect\r"));
         ASSERT_TRUE(session().expect("[Connecting to host, type Control-] C to return to PC]"));
         ASSERT_TRUE(session().expect(far_prompt));
