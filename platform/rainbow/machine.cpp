@@ -270,8 +270,9 @@ void write_screen(uint8_t mode, uint8_t row, uint8_t column, const uint8_t* char
     if (count == 0 || row == 0 || column == 0) {
         return;
     }
-    machine().console().show_cells(row - 1, column - 1, mode == 1 ? nullptr : characters,
-                                   attributes, count);
+    machine().console().show_cells(row - 1, column - 1,
+                                   mode == write_mode_attributes ? nullptr : characters, attributes,
+                                   count);
 }
 
 dos::Result<uint16_t> RainbowMachine::AuxDevice::write_control(const uint8_t* data,

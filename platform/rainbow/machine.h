@@ -64,7 +64,9 @@ uint8_t finish_key();
 void begin_screen_read();
 void end_screen_read();
 // Function 20: count characters and their attributes written at a row and column (from 1).
-// Mode 1 writes the attributes only; modes 0 and 2 both.
+constexpr uint8_t write_mode_normal = 0;
+constexpr uint8_t write_mode_attributes = 1;  // the characters stay as they are
+constexpr uint8_t write_mode_scroll = 2;
 void write_screen(uint8_t mode, uint8_t row, uint8_t column, const uint8_t* characters,
                   const uint8_t* attributes, uint8_t count);
 

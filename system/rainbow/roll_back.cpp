@@ -1,18 +1,15 @@
 // Rolling back through the lines that scrolled off the top of the screen, by screen and by
 // line, and forward again.
 
+#include "platform/rainbow/machine.h"
 #include "system/rainbow/rainbow_build.h"
 #include "system/rainbow/terminal_state.h"
 #include "system/system_layer.h"
 
 namespace tarnel {
 
-namespace {
-
-constexpr uint8_t write_mode_normal = 0;
-constexpr uint8_t write_mode_scroll = 2;
-
-}  // namespace
+using rainbow::write_mode_normal;
+using rainbow::write_mode_scroll;
 
 void previous_screen() {
     TerminalState& state = terminal_state;

@@ -11,8 +11,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr uint8_t write_mode_normal = 0;
-
 uint16_t line_place(int row) {
     const uint16_t entry = static_cast<uint16_t>(rainbow::line_places_offset + 2 * (row - 1));
     return static_cast<uint16_t>(rainbow::peek(rainbow::screen_segment, entry) |
@@ -119,7 +117,7 @@ void save_screen() {
 void put_saved_screen_back() {
     sys_clear_screen();
     for (int row = 1; row <= screen_line_count; ++row) {
-        write_screen_line(row, terminal_state.saved_screen[row - 1], write_mode_normal);
+        write_screen_line(row, terminal_state.saved_screen[row - 1], rainbow::write_mode_normal);
     }
     restore_cursor();
 }

@@ -11,7 +11,6 @@ namespace {
 constexpr int block_width = 80;
 constexpr int bottom_row = 24;
 constexpr uint8_t block_attribute = 0x0F;
-constexpr uint8_t write_mode_normal = 0;
 
 // One line up to its LF or the end of the text, without CRs, padded with blanks; where the
 // next line begins, or nullptr after the last.
@@ -40,7 +39,8 @@ void sys_show_text_block(const char* zero_text) {
     for (int row = 1; text != nullptr && row <= bottom_row; ++row) {
         uint8_t line[block_width];
         text = take_line(text, line);
-        rainbow::write_screen(write_mode_normal, static_cast<uint8_t>(row), 1, line, attributes,
+        rainbow::write_screen(rainbow::write_mode_normal, static_cast<uint8_t>(row), 1, line,
+                              attributes,
                               block_width);  // int 18h function 20
     }
 }
