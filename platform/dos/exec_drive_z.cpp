@@ -15,6 +15,7 @@ namespace {
 // by the mark and the name of the program the emulated DOS runs in its place.
 constexpr uint8_t terminate_at_once[] = {0xCD, 0x20};
 constexpr char image_mark[] = "Z-PROGRAM ";
+constexpr size_t image_header_size = sizeof terminate_at_once + sizeof image_mark - 1;
 constexpr size_t image_size = 128;
 uint8_t image_buffer[image_size];
 
@@ -103,23 +104,20 @@ bool drive_z_has(const char* name) {
 ImageBytes drive_z_image(const char* name) {
     std::memset(image_buffer, 0, sizeof image_buffer);
     std::memcpy(image_buffer, terminate_at_once, sizeof terminate_at_once);
-    uint8_t* mark = image_buffer + sizeof terminate_at_once;
-    std::memcpy(mark, image_mark, sizeof image_mark - 1);
-    char* named = reinterpret_cast<char*>(mark + sizeof image_mark - 1);
-    const size_t room = image_size - (sizeof terminate_at_once + sizeof image_mark);
-    std::strncpy(named, name, room);
-    const size_t length = sizeof terminate_at_once + sizeof image_mark - 1 + std::strlen(named);
-    return {image_buffer, length + 1};
+    std::memcpy(image_buffer + sizeof terminate_at_once, image_mark, sizeof image_mark - 1);
+    char* named = reinterpret_cast<char*>(image_buffer + image_header_size);
+    std::strncpy(named, name, image_size - image_header_size - 1);  // the last byte stays NUL
+    return {image_buffer, image_header_size + std::strlen(named) + 1};
 }
 
 std::optional<ZProgram> program_of_image(const uint8_t* image, size_t size) {
-    const size_t header = sizeof terminate_at_once + sizeof image_mark - 1;
-    if (size <= header || std::memcmp(image, terminate_at_once, sizeof terminate_at_once) != 0 ||
+    if (size <= image_header_size ||
+        std::memcmp(image, terminate_at_once, sizeof terminate_at_once) != 0 ||
         std::memcmp(image + sizeof terminate_at_once, image_mark, sizeof image_mark - 1) != 0) {
         return std::nullopt;
     }
-    const char* name = reinterpret_cast<const char*>(image + header);
-    const void* end = std::memchr(name, '\0', size - header);
+    const char* name = reinterpret_cast<const char*>(image + image_header_size);
+    const void* end = std::memchr(name, '\0', size - image_header_size);
     if (end == nullptr) {
         return std::nullopt;
     }
