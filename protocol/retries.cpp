@@ -8,6 +8,11 @@
 
 namespace tarnel {
 
+void pass_tries_on() {
+    protocol_state.previous_tries = protocol_state.packet_tries;
+    protocol_state.packet_tries = 0;
+}
+
 void count_retry() {
     if (protocol_state.transfer_state == 'A') {
         return;

@@ -9,6 +9,10 @@ namespace tarnel {
 constexpr uint8_t send_init_tries = 16;
 constexpr uint8_t packet_tries_limit = 5;
 
+// A packet accepted or acknowledged: its tries become the previous packet's, and the next
+// packet starts with none.
+void pass_tries_on();
+
 // Unless the transfer is aborting: one more retry, shown on the status screen.
 void count_retry();
 

@@ -59,8 +59,7 @@ void file_header_accepted() {
     }
     transfer_file.open_for_receiving = true;
     start_file_decoding();
-    protocol_state.previous_tries = protocol_state.packet_tries;
-    protocol_state.packet_tries = 0;
+    pass_tries_on();
     acknowledge(0);
     if (protocol_state.transfer_state != 'A') {
         protocol_state.transfer_state = 'D';
@@ -124,8 +123,7 @@ void end_of_file_packet() {
         abort_transfer();
         return;
     }
-    protocol_state.previous_tries = protocol_state.packet_tries;
-    protocol_state.packet_tries = 0;
+    pass_tries_on();
     acknowledge(0);
     if (protocol_state.transfer_state != 'A') {
         protocol_state.transfer_state = 'F';
@@ -140,8 +138,7 @@ void take_send_init() {
         abandon_unexpected();
         return;
     }
-    protocol_state.previous_tries = protocol_state.packet_tries;
-    protocol_state.packet_tries = 0;
+    pass_tries_on();
     protocol_state.sequence_number = next_sequence(incoming_packet.sequence_number);
     ++transfer_counters.packets;
     apply_peer_init(packet_data, incoming_packet.data_length);

@@ -20,8 +20,7 @@ void give_up_sending(const char* dollar_text) {
 void accept_acknowledgement() {
     protocol_state.sequence_number = next_sequence(protocol_state.sequence_number);
     ++transfer_counters.packets;
-    protocol_state.previous_tries = protocol_state.packet_tries;
-    protocol_state.packet_tries = 0;
+    pass_tries_on();
 }
 
 void count_nak() {
