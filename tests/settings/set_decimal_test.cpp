@@ -13,6 +13,9 @@ struct DecimalCase {
     const char* message;  // shown after the command's echo; "" when the number is taken
     uint8_t Settings::*field;
     uint8_t value;  // the field afterwards
+    // Typed first where a number taken is the default, so that the command has something to
+    // change.
+    const char* other = nullptr;
 };
 
 // Fields keep their defaults when a number is refused: 80, 94, 0, 0, 0, 0, "#", "#", 1, 1, 8,
@@ -32,7 +35,7 @@ const DecimalCase decimal_cases[] = {
     {"set receive packet-length 95", "\r\nIllegal packet length", &Settings::receive_packet_length,
      94},
 
-    {"set send padchar 0", "", &Settings::send_padchar, 0},
+    {"set send padchar 0", "", &Settings::send_padchar, 0, "set send padchar 5"},
     {"set send padchar 31", "", &Settings::send_padchar, 31},
     {"set send padchar 32", "\r\nIllegal pad character", &Settings::send_padchar, 0},
     {"set send padchar 126", "\r\nIllegal pad character", &Settings::send_padchar, 0},
@@ -44,7 +47,7 @@ const DecimalCase decimal_cases[] = {
 
     {"set send padding 99", "", &Settings::send_padding, 99},
     {"set send padding 100", "\r\nIllegal number of pad characters", &Settings::send_padding, 0},
-    {"set receive padding 0", "", &Settings::receive_padding, 0},
+    {"set receive padding 0", "", &Settings::receive_padding, 0, "set receive padding 5"},
     {"set receive padding 99", "", &Settings::receive_padding, 99},
     {"set receive padding 100", "\r\nIllegal number of pad characters", &Settings::receive_padding,
      0},
@@ -92,9 +95,11 @@ class DecimalReaderTest : public ProgramTest {};
 TEST_F(DecimalReaderTest, RangesAndErrorTexts) {
     for (const DecimalCase& c : decimal_cases) {
         const std::string keys = std::string(c.command) + "\r";
-        const std::string shown = fresh_session(keys);
+        const std::string first = c.other != nullptr ? std::string(c.other) + "\r" : "";
+        const std::string first_shown = c.other != nullptr ? first + std::string(main_prompt) : "";
+        const std::string shown = fresh_session(first + keys);
         // The line is echoed (a TAB as itself), the message follows, then the next prompt.
-        EXPECT_EQ(shown, keys + c.message + std::string(main_prompt)) << c.command;
+        EXPECT_EQ(shown, first_shown + keys + c.message + std::string(main_prompt)) << c.command;
         EXPECT_EQ(settings.*c.field, c.value) << c.command;
     }
 }

@@ -24,6 +24,8 @@ struct ValueCase {
     const char* command;
     uint8_t Settings::*field;
     uint8_t value;
+    // Typed first where the value is the default, so that the command has something to change.
+    const char* other = nullptr;
 };
 
 TEST_F(SetTest, KeywordValuesAreStoredSilently) {
@@ -31,9 +33,9 @@ TEST_F(SetTest, KeywordValuesAreStoredSilently) {
         {"set bell off", &Settings::bell, 0},
         {"set debug on", &Settings::debug, 1},
         {"set eof ctrl-z", &Settings::eof_ctrl_z, 1},
-        {"set eof noctrl-z", &Settings::eof_ctrl_z, 0},
+        {"set eof noctrl-z", &Settings::eof_ctrl_z, 0, "set eof ctrl-z"},
         {"set incomplete keep", &Settings::discard_incomplete, 0},
-        {"set incomplete discard", &Settings::discard_incomplete, 1},
+        {"set incomplete discard", &Settings::discard_incomplete, 1, "set incomplete keep"},
         {"set remote on", &Settings::remote, 1},
         {"set take-echo on", &Settings::take_echo, 1},
         {"set timer on", &Settings::timer, 1},
@@ -43,12 +45,16 @@ TEST_F(SetTest, KeywordValuesAreStoredSilently) {
         {"set block-check-type 3", &Settings::block_check_setting, 3},
         {"set block 2-character-checksum", &Settings::block_check_setting, 2},
         {"set parity mark", &Settings::eight_bit_prefix, '&'},
-        {"set parity none", &Settings::eight_bit_prefix, 'Y'},
+        {"set parity none", &Settings::eight_bit_prefix, 'Y', "set parity mark"},
         {"SET TIMER ON", &Settings::timer, 1},
         {"set ti on", &Settings::timer, 1},
     };
     for (const ValueCase& c : cases) {
-        EXPECT_EQ(after(c.command), prompt()) << c.command;
+        const std::string first = c.other != nullptr ? std::string(c.other) + "\r" : "";
+        const std::string first_shown = c.other != nullptr ? first + prompt() : "";
+        EXPECT_EQ(fresh_session(first + c.command + "\r"),
+                  first_shown + c.command + "\r" + prompt())
+            << c.command;
         EXPECT_EQ(settings.*c.field, c.value) << c.command;
     }
 }
