@@ -171,30 +171,17 @@ bool match_rest(const KeywordField& field, uint8_t i) {
     return true;
 }
 
-// Finds the field's start: blanks before it are passed over, reading more when needed.
-uint8_t field_start() {
-    CommandLine& line = command_line;
-    for (;;) {
-        if (line.position >= line.end) {
-            read_line();
-        } else if (line.skip_blanks && is_blank(line.text[line.position])) {
-            ++line.position;
-        } else {
-            return line.position;
-        }
-    }
-}
-
 }  // namespace
 
 uint16_t parse_keyword(const KeywordTable& table, const char* help) {
     for (;;) {
-        KeywordField field{table, help, field_start()};
         FieldChar first = take_field_char();
         if (first.kind != FieldClass::plain) {
-            empty_field(field, first);
+            empty_field({table, help, command_line.position}, first);
             continue;
         }
+        // The field starts at its first character: the blanks before it have been passed over.
+        const KeywordField field{table, help, static_cast<uint8_t>(command_line.position - 1)};
         uint8_t letter = upper_case(first.c);
         for (uint8_t i = 0; i < table.count; ++i) {
             const KeywordEntry& entry = table.entries[i];
