@@ -1,5 +1,6 @@
 #pragma once
-// Feeding a VT100 screen and reading it back as text, for the tests.
+// Feeding a VT100 screen, with numbered lines among other bytes, and reading it back as text,
+// for the tests.
 
 #include <string>
 
@@ -14,6 +15,15 @@ inline void feed(VtParser& parser, VtScreen& screen, const std::string& bytes) {
             screen.apply(*event);
         }
     }
+}
+
+// "line 1" to "line count", each followed by end.
+inline std::string numbered_lines(int count, const char* end = "\r\n") {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "line " + std::to_string(i) + end;
+    }
+    return text;
 }
 
 // The characters of a row with trailing blanks removed.

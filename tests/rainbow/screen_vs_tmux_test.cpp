@@ -20,14 +20,6 @@ std::string repeat(const std::string& text, int times) {
     return result;
 }
 
-std::string numbered_lines(int count, const char* end) {
-    std::string result;
-    for (int i = 1; i <= count; ++i) {
-        result += "line " + std::to_string(i) + end;
-    }
-    return result;
-}
-
 struct Stream {
     std::string name;
     std::string bytes;
@@ -49,8 +41,7 @@ std::string status_screen() {
 
 std::string shell_session() {
     return "$ ls\r\nREADME.md  build  command  platform\r\n$ echo hello\r\nhello\r\n" +
-           numbered_lines(30, "\r\n") + "$ typo\b \b\b \bed\r\n$ " + repeat("long ", 20) +
-           "\r\n$ \x07";
+           numbered_lines(30) + "$ typo\b \b\b \bed\r\n$ " + repeat("long ", 20) + "\r\n$ \x07";
 }
 
 std::string cursor_addressing() {
@@ -60,13 +51,13 @@ std::string cursor_addressing() {
 }
 
 std::string scroll_regions() {
-    return numbered_lines(24, "\r\n") + "\x1b[5;10r\x1b[10;1H" + numbered_lines(4, "\n\r") +
+    return numbered_lines(24) + "\x1b[5;10r\x1b[10;1H" + numbered_lines(4, "\n\r") +
            "\x1b[5;1H\x1bM\x1bMtop\x1b[7;1H\x1b[2L\x1b[8;1H\x1b[3M\x1b[2S\x1b[1T"
            "\x1b[12;1Houtside\n\n\x1b[r\x1b[24;1H\n\nlast";
 }
 
 std::string erasing() {
-    return numbered_lines(23, "\r\n") + "\x1b[3;4H\x1b[K\x1b[4;4H\x1b[1K\x1b[5;4H\x1b[2K" +
+    return numbered_lines(23) + "\x1b[3;4H\x1b[K\x1b[4;4H\x1b[1K\x1b[5;4H\x1b[2K" +
            "\x1b[10;10H\x1b[1J\x1b[20;5H\x1b[0J\x1b[15;3H\x1b[5X\x1b[16;1Habcdefgh\x1b[16;3H"
            "\x1b[2P\x1b[16;2H\x1b[3@";
 }

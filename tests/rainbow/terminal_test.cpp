@@ -35,13 +35,7 @@ Step typed(std::string bytes) {
     return {Step::keys, std::move(bytes)};
 }
 
-std::string numbered_lines(int first, int last) {
-    std::string text;
-    for (int i = first; i <= last; ++i) {
-        text += "line " + std::to_string(i) + "\r\n";
-    }
-    return text;
-}
+using rainbow::numbered_lines;
 
 class TerminalTest : public RainbowTest {
   protected:
@@ -205,14 +199,14 @@ TEST_F(TerminalTest, AnIntactScreenIsNotPutBack) {
 }
 
 TEST_F(TerminalTest, PrevScreenWithNothingScrolledOffDoesNothing) {
-    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(1, 5)), typed(prev_screen)});
+    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(5)), typed(prev_screen)});
     EXPECT_EQ(row_text(screen(), 0), "line 1");
     EXPECT_EQ(row_text(screen(), 4), "line 5");
 }
 
 TEST_F(TerminalTest, PrevScreenAfterThirtyScrolledLines) {
     // 53 lines: the first 30 scroll off the top.
-    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(1, 53)), typed(prev_screen)});
+    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(53)), typed(prev_screen)});
     for (int row = 0; row < 24; ++row) {
         EXPECT_EQ(row_text(screen(), row), "line " + std::to_string(7 + row)) << row;
     }
@@ -232,8 +226,8 @@ TEST_F(TerminalTest, PrevScreenAfterThirtyScrolledLines) {
 
 TEST_F(TerminalTest, OnlyTheNewest48ScrolledLinesCanBeRolledBackTo) {
     // 83 lines: 60 scroll off, the newest 48 of them (13 to 60) are kept.
-    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(1, 83)), typed(prev_screen),
-                  typed(prev_screen)});
+    run_terminal(
+        {from_host("\x1b[H\x1b[J" + numbered_lines(83)), typed(prev_screen), typed(prev_screen)});
     EXPECT_EQ(row_text(screen(), 0), "line 13");
     EXPECT_EQ(row_text(screen(), 23), "line 36");
     run_terminal({typed(prev_screen)});
@@ -241,7 +235,7 @@ TEST_F(TerminalTest, OnlyTheNewest48ScrolledLinesCanBeRolledBackTo) {
 }
 
 TEST_F(TerminalTest, RollingBackAndForwardByLine) {
-    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(1, 25)), typed(prev_line)});
+    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(25)), typed(prev_line)});
     EXPECT_EQ(row_text(screen(), 0), "line 2");
     EXPECT_EQ(row_text(screen(), 1), "line 3");
     run_terminal({typed(prev_line)});
@@ -253,7 +247,7 @@ TEST_F(TerminalTest, RollingBackAndForwardByLine) {
 }
 
 TEST_F(TerminalTest, TheCursorComesBackAfterRollingBack) {
-    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(1, 30) + "ab"), typed(prev_screen),
+    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(30) + "ab"), typed(prev_screen),
                   typed(next_screen), from_host("c")});
     EXPECT_EQ(row_text(screen(), 23), "abc");
 }
