@@ -3,28 +3,22 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/rainbow/machine.h"
+#include "system/rainbow/rainbow_build.h"
 #include "system/system_layer.h"
 
 namespace tarnel {
 
 namespace {
 
-constexpr uint16_t code_mask = 0xF7FF;
 constexpr char scan_label[] = "  Scan code: ";
 constexpr char definition_label[] = "\r\n  Definition: ";
 
 uint8_t description[64 + 255];
 
-// Function 6 until it reports a key; function 2 finishes a key that is still coming.
 uint16_t wait_for_key() {
     for (;;) {
-        const rainbow::KeyReport report = rainbow::read_key();  // int 18h function 6
-        if (report.status == rainbow::key_ready) {
-            return report.code & code_mask;
-        }
-        if (report.status == rainbow::key_call_function_2) {
-            rainbow::finish_key();  // int 18h function 2
+        if (std::optional<uint16_t> code = typed_key()) {
+            return *code;
         }
     }
 }

@@ -10,7 +10,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr uint16_t code_mask = 0xF7FF;  // bit 800h means nothing anywhere
 constexpr uint8_t esc = 0x1B;
 
 struct BuiltInAction {
@@ -106,7 +105,6 @@ void send_function_key(uint16_t code, const TerminalSettings& block) {
 }  // namespace
 
 void translate_and_send(uint16_t code, const TerminalSettings& block) {
-    code &= code_mask;
     if (send_definition(code, block)) {
         return;
     }

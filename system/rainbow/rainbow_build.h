@@ -2,11 +2,16 @@
 // What the files of the Rainbow build share.
 
 #include <cstdint>
+#include <optional>
 
 namespace tarnel {
 
 // DOS function 09h with the setup's console mode byte at F1h for the duration of the call.
 void print_text(const char* dollar_text);
+
+// The code of a key typed, bit 800h cleared, or nothing when no key waits. Firmware function
+// 6, and function 2 for a key that is still coming.
+std::optional<uint16_t> typed_key();
 
 // The receive ring, filled by the receive interrupt handler.
 constexpr int receive_ring_size = 2048;

@@ -4,15 +4,13 @@
 
 #include "platform/dos/dos.h"
 #include "platform/rainbow/key_codes.h"
-#include "platform/rainbow/machine.h"
+#include "system/rainbow/rainbow_build.h"
 #include "system/rainbow/terminal_state.h"
 #include "system/system_layer.h"
 
 namespace tarnel {
 
 namespace {
-
-constexpr uint16_t code_mask = 0xF7FF;
 
 void show_received(const TerminalSettings& block) {
     std::optional<uint8_t> received = sys_port_input();
@@ -27,20 +25,6 @@ void show_received(const TerminalSettings& block) {
     }
     if (terminal_state.printer_echo) {
         dos::printer_output(c);  // 05h
-    }
-}
-
-// A key, when the firmware has one; function 2 finishes a key still coming.
-std::optional<uint16_t> typed_key() {
-    for (;;) {
-        const rainbow::KeyReport report = rainbow::read_key();  // int 18h function 6
-        if (report.status == rainbow::key_ready) {
-            return report.code & code_mask;
-        }
-        if (report.status != rainbow::key_call_function_2 ||
-            rainbow::finish_key() != rainbow::key_ready) {  // int 18h function 2
-            return std::nullopt;
-        }
     }
 }
 

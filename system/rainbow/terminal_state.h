@@ -63,6 +63,7 @@ void watch_sequences(uint8_t c);
 void reset_sequence_watchers();
 
 // ---- Keys ----
+// The code as typed_key gives it, bit 800h cleared.
 void translate_and_send(uint16_t code, const TerminalSettings& block);
 void previous_screen();
 void next_screen();
