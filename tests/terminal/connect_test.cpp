@@ -200,7 +200,6 @@ TEST_F(EscapeCommand, ModeLineTogglesAndLastsBetweenConnections) {
     run("connect\r\x1dm\x1d"
         "c");
     EXPECT_TRUE(terminal_settings.flags & tarnel::terminal_mode_line);
-    pc.take_screen();
     run("connect\r\x1d"
         "c");
     EXPECT_TRUE(terminal_settings.flags & tarnel::terminal_mode_line);
