@@ -37,4 +37,10 @@ constexpr uint16_t previous_sequence(uint16_t n) {
 
 void reset_protocol_state();
 
+// block_check put aside in saved_block_check, then type 1 in use: a Send-Init exchange or a
+// request and its first answer travel with the one-character checksum.
+void use_type_one_check();
+// saved_block_check back in use.
+void restore_block_check();
+
 }  // namespace tarnel

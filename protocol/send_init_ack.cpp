@@ -7,13 +7,11 @@
 namespace tarnel {
 
 bool acknowledge_send_init() {
-    const uint8_t agreed = protocol_state.agreed_block_check;
-    settings.block_check = agreed;
+    settings.block_check = protocol_state.agreed_block_check;
     outgoing_packet.data_length = static_cast<uint16_t>(build_send_init(packet_data));
-    protocol_state.saved_block_check = agreed;
-    settings.block_check = 1;
+    use_type_one_check();
     const bool sent = send_packet('Y');
-    settings.block_check = protocol_state.saved_block_check;
+    restore_block_check();
     return sent;
 }
 

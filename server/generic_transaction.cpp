@@ -29,7 +29,7 @@ bool generic_transaction(uint8_t letter) {
     protocol_state.packet_tries = 0;
     transfer_counters.retries = 0;
     sys_port_open();
-    use_request_check();
+    use_type_one_check();
     for (;;) {
         if (request_aborted()) {
             end_request();

@@ -69,7 +69,7 @@ void request_files() {
     protocol_state.packet_tries = 0;
     transfer_counters.retries = 0;
     protocol_state.transfer_state = 'R';
-    use_request_check();
+    use_type_one_check();
     if (!answer_arrived()) {
         return;
     }

@@ -68,7 +68,7 @@ Outcome take_answer() {
 }
 
 void send_and_answer(uint8_t packet_type) {
-    use_request_check();
+    use_type_one_check();
     protocol_state.packet_tries = 0;
     transfer_counters.retries = 0;
     const RemoteRequest& request = remote_request;

@@ -13,15 +13,6 @@
 
 namespace tarnel {
 
-void use_request_check() {
-    protocol_state.saved_block_check = settings.block_check;
-    settings.block_check = 1;
-}
-
-void restore_block_check() {
-    settings.block_check = protocol_state.saved_block_check;
-}
-
 bool request_aborted() {
     return protocol_state.transfer_state == 'A';
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The requests this program sends to a server as its client, and what they share: the block
-// check put aside while a request and its first answer travel with the one-character checksum,
-// and one try of a request.
+// The requests this program sends to a server as its client, and what they share: the end of
+// a request loop and one try of a request.
 
 #include <cstdint>
 
@@ -13,11 +12,6 @@ bool generic_transaction(uint8_t letter);
 // The "I" exchange before GET and REMOTE. A server that answers it with an error still gets the
 // request, with the parameters as they are.
 bool exchange_parameters();
-
-// block_check into saved_block_check, then type 1 in use.
-void use_request_check();
-// saved_block_check back in use.
-void restore_block_check();
 
 // transfer_state A: Control-C or Control-E ended the request.
 bool request_aborted();

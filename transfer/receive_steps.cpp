@@ -185,10 +185,9 @@ void receive_init_step() {
     if (protocol_state.init_received) {
         protocol_state.init_received = 0;
     } else {
-        protocol_state.saved_block_check = settings.block_check;
-        settings.block_check = 1;
+        use_type_one_check();
         const bool received = receive_packet();
-        settings.block_check = protocol_state.saved_block_check;
+        restore_block_check();
         if (!received) {
             missed_packet();
             return;

@@ -54,16 +54,15 @@ void send_init_step() {
     }
     ++protocol_state.packet_tries;
     outgoing_packet.data_length = static_cast<uint16_t>(build_send_init(packet_data));
-    protocol_state.saved_block_check = settings.block_check;
-    settings.block_check = 1;
+    use_type_one_check();
     outgoing_packet.sequence_number = 0;
     if (!send_packet('S')) {
-        settings.block_check = protocol_state.saved_block_check;
+        restore_block_check();
         abort_transfer();
         return;
     }
     const bool received = receive_packet();
-    settings.block_check = protocol_state.saved_block_check;
+    restore_block_check();
     if (!received) {
         count_retry();
         return;
