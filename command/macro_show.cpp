@@ -10,7 +10,6 @@ namespace tarnel {
 namespace {
 
 constexpr char confirm_help[] = " Confirm with carriage return $";
-constexpr char not_confirmed_message[] = "\r\n?Not confirmed$";
 
 void show_text(const char* text) {
     while (*text != '\0') {

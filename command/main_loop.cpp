@@ -15,7 +15,6 @@ namespace tarnel {
 namespace {
 
 constexpr char unrecognized_message[] = "\r\n?Unrecognized command$";
-constexpr char not_confirmed_message[] = "\r\n?Not confirmed$";
 
 // The prompt setting, as the dollar-ended text Prompt shows; it lives as long as the line.
 char prompt_text[prompt_max_length + 2];

@@ -45,6 +45,10 @@ extern ParserFlags parser_flags;
 
 bool COMND(ComndCall& call);
 
+// What the main loop shows after a command that was not carried out; a few commands show it
+// themselves for a rest of the line they refuse.
+inline constexpr char not_confirmed_message[] = "\r\n?Not confirmed$";
+
 // Shorthands for the common calls.
 bool comnd_read_keyword(const KeywordTable& table, const char* help, uint16_t& value);
 bool comnd_read_file(dos::Fcb& fcb, const char* help);

@@ -8,8 +8,6 @@ namespace tarnel {
 
 namespace {
 
-constexpr char not_confirmed_message[] = "\r\n?Not confirmed$";
-
 [[noreturn]] void abandon_with(const char* message) {
     dos::display_string(message);  // 09h
     reprompt();

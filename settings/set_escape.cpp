@@ -9,7 +9,6 @@ namespace tarnel {
 namespace {
 
 constexpr char escape_help[] = "\r\nEnter literal value (ex: Cntrl ])  $";
-constexpr char not_confirmed_message[] = "\r\n?Not confirmed$";
 
 bool refused_as_escape(uint8_t c) {
     return c == '\r' || c == '\n' || c == '\f' || c == 0x1B || c == ' ' || c == '\t';
