@@ -21,6 +21,17 @@ class Send : public TransferTest {
     // A receiver that acknowledges every packet (the S with the default parameters) unless
     // `answer` has answered it itself.
     void receiver_answering(Answer answer = nullptr) { answer_ = std::move(answer); }
+    // `answer` for the first packet of `type` only.
+    void receiver_answering_first(char type, Answer answer) {
+        receiver_answering(
+            [type, answer = std::move(answer), done = false](const PeerPacket& packet) mutable {
+                if (packet.type != type || done) {
+                    return false;
+                }
+                done = true;
+                return answer(packet);
+            });
+    }
 
     void reply(char type, int seq, std::string_view data = {}) { queue(frame(type, seq, data)); }
 
@@ -122,12 +133,7 @@ TEST_F(Send, ANakOfTheNextPacketIsTakenAsTheAcknowledgement) {
 
 TEST_F(Send, AnOlderAcknowledgementSendsThePacketAgainWithoutARetry) {
     pc.write_file("FOO.TXT", "foo");
-    bool answered = false;
-    receiver_answering([&](const PeerPacket& packet) {
-        if (packet.type != 'D' || answered) {
-            return false;
-        }
-        answered = true;
+    receiver_answering_first('D', [this](const PeerPacket& packet) {
         reply('Y', packet.seq - 1);
         return true;
     });
@@ -139,12 +145,7 @@ TEST_F(Send, AnOlderAcknowledgementSendsThePacketAgainWithoutARetry) {
 
 TEST_F(Send, ANakOfTheSendInitIsCountedWhateverItsNumber) {
     pc.write_file("FOO.TXT", "foo");
-    bool answered = false;
-    receiver_answering([&](const PeerPacket& packet) {
-        if (packet.type != 'S' || answered) {
-            return false;
-        }
-        answered = true;
+    receiver_answering_first('S', [this](const PeerPacket&) {
         reply('N', 1);  // the number after it: still no acknowledgement here
         return true;
     });
@@ -160,12 +161,7 @@ TEST_F(Send, TheReceiverCancelsTheFileOrTheBatch) {
         SCOPED_TRACE(letter);
         pc.write_file("A.TXT", text_of(200));
         pc.write_file("B.TXT", text_of(50));
-        bool answered = false;
-        receiver_answering([&](const PeerPacket& packet) {
-            if (packet.type != 'D' || answered) {
-                return false;
-            }
-            answered = true;
+        receiver_answering_first('D', [this, letter](const PeerPacket& packet) {
             reply('Y', packet.seq, letter);
             return true;
         });
@@ -305,12 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Interruptions, SendKeys,
 
 TEST_F(Send, ControlXDuringTheLastFileEndsInterrupted) {
     pc.write_file("A.TXT", text_of(300));
-    bool typed = false;
-    receiver_answering([&](const PeerPacket& packet) {
-        if (packet.type == 'D' && !typed) {
-            typed = true;
-            pc.type("\x18");
-        }
+    receiver_answering_first('D', [this](const PeerPacket&) {
+        pc.type("\x18");
         return false;
     });
     const std::string screen = send("send a.txt");
@@ -323,15 +315,10 @@ TEST_F(Send, ControlETellsThePeerAndControlCDoesNot) {
     for (const char* key : {"\x05", "\x03"}) {
         SCOPED_TRACE(key[0] + 0);
         pc.write_file("A.TXT", text_of(300));
-        bool typed = false;
         // The key comes while the first D waits for its acknowledgement, which never comes.
-        receiver_answering([&](const PeerPacket& packet) {
-            if (packet.type == 'D' && !typed) {
-                typed = true;
-                pc.type(key);
-                return true;
-            }
-            return false;
+        receiver_answering_first('D', [this, key](const PeerPacket&) {
+            pc.type(key);
+            return true;
         });
         peer.line().take_sent();
         const std::string screen = send("send a.txt");
@@ -350,14 +337,9 @@ TEST_F(Send, ControlETellsThePeerAndControlCDoesNot) {
 // With the timer off a lost acknowledgement is waited for until Return asks for another try.
 TEST_F(Send, ReturnSendsThePacketAgain) {
     pc.write_file("FOO.TXT", "foo");
-    bool lost = false;
-    receiver_answering([&](const PeerPacket& packet) {
-        if (packet.type == 'D' && !lost) {
-            lost = true;
-            pc.type("\r");
-            return true;
-        }
-        return false;
+    receiver_answering_first('D', [this](const PeerPacket&) {
+        pc.type("\r");  // the acknowledgement is lost
+        return true;
     });
     send("send foo.txt");
     EXPECT_EQ(types(), "SFDDZB");
