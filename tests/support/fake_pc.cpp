@@ -189,10 +189,6 @@ bool FakePc::map_drive(char letter, const std::string& directory) {
     return true;
 }
 
-void FakePc::set_current_drive(char letter) {
-    dos::select_disk(static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A'));
-}
-
 void FakePc::write_file(const std::string& name, std::string_view content, char drive) {
     std::ofstream file(drive_path(drive) + "/" + name, std::ios::binary | std::ios::trunc);
     file.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -245,8 +241,8 @@ void FakePc::printer_write(const uint8_t* data, size_t count) {
 
 void FakePc::run_idle_hooks() {
     ++idle_polls_;
-    now_ = (now_ + idle_step_) % host::hundredths_per_day;
-    idle_for_ += idle_step_;
+    now_ = (now_ + idle_step) % host::hundredths_per_day;
+    idle_for_ += idle_step;
     if (on_idle_) {
         on_idle_(*this);
     }

@@ -91,7 +91,7 @@ class FakeLine : public host::Line {
 
 class FakePc : public host::Host {
   public:
-    static constexpr uint32_t default_idle_step = 1;               // hundredths: 10 ms
+    static constexpr uint32_t idle_step = 1;                       // hundredths: 10 ms
     static constexpr uint32_t default_idle_limit = 10 * 60 * 100;  // hundredths: 10 minutes
 
     FakePc();
@@ -119,8 +119,6 @@ class FakePc : public host::Host {
 
     // ---- Clock ----
     void set_time(int hours, int minutes, int seconds, int hundredths);
-    uint32_t time_hundredths() const { return now_; }
-    void set_idle_step(uint32_t hundredths) { idle_step_ = hundredths; }
     void set_idle_limit(uint32_t hundredths) { idle_limit_ = hundredths; }
     unsigned long idle_polls() const { return idle_polls_; }
 
@@ -136,7 +134,6 @@ class FakePc : public host::Host {
     std::string add_drive(char letter);
     // An existing host directory as drive letter.
     bool map_drive(char letter, const std::string& directory);
-    void set_current_drive(char letter);
     // Host files of a drive's directory, by host name.
     void write_file(const std::string& name, std::string_view content, char drive = 'A');
     std::optional<std::string> read_file(const std::string& name, char drive = 'A') const;
@@ -170,7 +167,6 @@ class FakePc : public host::Host {
     std::string screen_;
     std::string printer_;
     uint32_t now_ = 12 * 60 * 60 * 100;  // noon
-    uint32_t idle_step_ = default_idle_step;
     uint32_t idle_limit_ = default_idle_limit;
     uint32_t idle_for_ = 0;
     unsigned long idle_polls_ = 0;
