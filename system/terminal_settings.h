@@ -30,4 +30,7 @@ extern TerminalSettings terminal_settings;
 
 void reset_terminal_settings();
 
+// The definition of the key code among the block's first key_count, or nullptr.
+const uint8_t* find_definition(const TerminalSettings& block, uint16_t code);
+
 }  // namespace tarnel

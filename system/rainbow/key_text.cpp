@@ -37,12 +37,8 @@ CountedText sys_key_definition_text(const TerminalSettings& block) {
     const char* end = std::to_chars(digits, digits + sizeof digits, code).ptr;
     length = append(length, digits, static_cast<size_t>(end - digits));
     length = append(length, definition_label, sizeof definition_label - 1);
-    for (uint16_t i = 0; i < block.key_count && block.key_codes != nullptr; ++i) {
-        if (block.key_codes[i] == code) {
-            const uint8_t* definition = block.key_definitions[i];
-            length = append(length, definition + 1, definition[0]);
-            break;
-        }
+    if (const uint8_t* definition = find_definition(block, code)) {
+        length = append(length, definition + 1, definition[0]);
     }
     return {description, length};
 }

@@ -57,19 +57,15 @@ void send_with_echo(uint8_t c, const TerminalSettings& block) {
 }
 
 bool send_definition(uint16_t code, const TerminalSettings& block) {
-    if ((block.flags & terminal_key_redefinition) == 0 || block.key_codes == nullptr) {
+    const uint8_t* definition =
+        (block.flags & terminal_key_redefinition) != 0 ? find_definition(block, code) : nullptr;
+    if (definition == nullptr) {
         return false;
     }
-    for (uint16_t i = 0; i < block.key_count; ++i) {
-        if (block.key_codes[i] == code) {
-            const uint8_t* definition = block.key_definitions[i];
-            for (uint8_t n = 0; n < definition[0]; ++n) {
-                send_with_echo(definition[1 + n], block);
-            }
-            return true;
-        }
+    for (uint8_t n = 0; n < definition[0]; ++n) {
+        send_with_echo(definition[1 + n], block);
     }
-    return false;
+    return true;
 }
 
 void send_function_key(uint16_t code, const TerminalSettings& block) {
