@@ -7,10 +7,6 @@ function(tarnel_sources var)
     list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
     list(APPEND result ${found})
   endforeach()
-  if(NOT result)
-    # A folder whose code is not written yet still makes a library.
-    set(result ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
   set(${var} ${result} PARENT_SCOPE)
 endfunction()
 

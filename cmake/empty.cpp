@@ -1,1 +1,0 @@
-// Keeps a library whose folder holds no code yet buildable.
