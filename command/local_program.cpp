@@ -28,8 +28,8 @@ struct ProgramRun {
 ProgramRun run;
 
 void unable_to_execute() {
-    dos::display_string("\r\nUnable to execute program$");
-}  // 09h
+    dos::display_string("\r\nUnable to execute program$");  // 09h
+}
 
 // The tail runs from the first blank (included) to the end, in MS-DOS's form.
 void build_tail(const char* from, size_t length) {
