@@ -92,12 +92,13 @@ bool has_wildcard() {
 bool create_file() {
     dos::Fcb& fcb = transfer_file.fcb;
     // A name with "?" would delete every file it matches, and cannot be created anyway.
-    if (!has_wildcard()) {
+    const bool wildcard = has_wildcard();
+    if (!wildcard) {
         dos::delete_file(fcb);  // 13h; a missing file is no error
     }
     clear_record_position();
     start_file_progress(0);
-    if (has_wildcard() || dos::create_file(fcb) != 0) {  // 16h
+    if (wildcard || dos::create_file(fcb) != 0) {  // 16h
         fail_with("?Unable to create file$");
         return false;
     }
