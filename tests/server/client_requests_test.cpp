@@ -33,14 +33,14 @@ TEST_F(ClientRequests, FinishAndLogoutSendOneGenericLetterWithTheOneCharacterChe
         server.answers = {frame('Y', 0, "")};
         const std::string screen = session(command + "\r"s);
         EXPECT_EQ(pc.com1().sent(), frame('G', 0, letter));
-        EXPECT_EQ(screen, command + "\r"s + std::string(main_prompt));
+        EXPECT_EQ(screen, command + "\r"s + main_prompt);
     }
 }
 
 TEST_F(ClientRequests, ByeEndsTheProgramOnlyWhenTheServerAcknowledged) {
     server.answers = {frame('E', 0, "Not now")};
     std::string screen = session("bye\r");
-    EXPECT_EQ(screen, "bye\r\r\nNot now"s + std::string(main_prompt));
+    EXPECT_EQ(screen, "bye\r\r\nNot now"s + main_prompt);
     EXPECT_EQ(process.exit_requested, 0);
 
     server.requests.clear();
@@ -53,12 +53,12 @@ TEST_F(ClientRequests, ByeEndsTheProgramOnlyWhenTheServerAcknowledged) {
 TEST_F(ClientRequests, ErrorTextsAreShownAsTheyArrived) {
     // "#" is the control prefix: a decoded text would lose it.
     server.answers = {frame('E', 0, "Disk #2 is $full")};
-    EXPECT_EQ(session("logout\r"), "logout\r\r\nDisk #2 is $full"s + std::string(main_prompt));
+    EXPECT_EQ(session("logout\r"), "logout\r\r\nDisk #2 is $full"s + main_prompt);
 }
 
 TEST_F(ClientRequests, OtherAnswersBringTheRequestAgain) {
     server.answers = {frame('N', 0, ""), frame('D', 0, "x"), frame('Y', 0, "")};
-    EXPECT_EQ(session("finish\r"), "finish\r"s + std::string(main_prompt));
+    EXPECT_EQ(session("finish\r"), "finish\r"s + main_prompt);
     EXPECT_EQ(server.requests.size(), 3u);
 }
 
@@ -70,8 +70,7 @@ TEST_F(ClientRequests, FiveRequestsWithoutAnAnswerGiveUp) {
         SCOPED_TRACE(command);
         server.requests.clear();
         press_return(5);
-        EXPECT_EQ(session(command + "\r"s),
-                  command + "\r\r\n"s + message + std::string(main_prompt));
+        EXPECT_EQ(session(command + "\r"s), command + "\r\r\n"s + message + main_prompt);
         EXPECT_EQ(server.requests.size(), 5u);
         EXPECT_EQ(process.exit_requested, 0);
     }
@@ -79,7 +78,7 @@ TEST_F(ClientRequests, FiveRequestsWithoutAnAnswerGiveUp) {
 
 TEST_F(ClientRequests, ControlCEndsARequestWithoutAMessage) {
     when_waiting(pc, pc.com1(), {[this] { pc.type("\x03"); }});
-    EXPECT_EQ(session("finish\r"), "finish\r"s + std::string(main_prompt));
+    EXPECT_EQ(session("finish\r"), "finish\r"s + main_prompt);
     EXPECT_EQ(server.requests.size(), 1u);
 }
 

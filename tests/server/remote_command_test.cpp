@@ -135,8 +135,7 @@ TEST_F(RemoteCommand, ControlCAtThePasswordSendsNothing) {
 
 TEST_F(RemoteCommand, AShortAnswerIsWrittenOnANewLine) {
     server.answers = {frame('Y', 0, encoded("Free: $12 #3"))};
-    EXPECT_EQ(session("remote space\r"),
-              "remote space\r\r\nFree: $12 #3"s + std::string(main_prompt));
+    EXPECT_EQ(session("remote space\r"), "remote space\r\r\nFree: $12 #3"s + main_prompt);
 }
 
 TEST_F(RemoteCommand, ATextStreamIsShownByTheReceiveMachine) {
@@ -146,7 +145,7 @@ TEST_F(RemoteCommand, ATextStreamIsShownByTheReceiveMachine) {
     const std::string screen = session("remote directory\r");
     EXPECT_EQ(screen,
               "remote directory\r\r\n\r\nDirectory of A:\r\nFOO.TXT  12\r\nBAR.TXT  $3\r\n"s +
-                  std::string(main_prompt));
+                  main_prompt);
     EXPECT_EQ(server.peer.types_received(), "IGYYYY");
     EXPECT_EQ(settings.to_screen, 0);
 }
@@ -156,29 +155,27 @@ TEST_F(RemoteCommand, FilesAsTheAnswerAreShownOnTheScreen) {
     server.follow_up = {frame('F', 1, "HELP.TXT"), frame('D', 2, encoded("Commands:\r\n")),
                         frame('Z', 3, ""), frame('B', 4, "")};
     const std::string screen = session("remote help\r");
-    EXPECT_EQ(screen, "remote help\r\r\n\r\nHELP.TXT\r\nCommands:\r\n"s + std::string(main_prompt));
+    EXPECT_EQ(screen, "remote help\r\r\n\r\nHELP.TXT\r\nCommands:\r\n"s + main_prompt);
     EXPECT_TRUE(pc.files().empty());
 }
 
 TEST_F(RemoteCommand, TheServersErrorIsShownAsItArrived) {
     server.answers = {frame('E', 0, "Tarnel-MS: Unknown generic command #D")};
-    EXPECT_EQ(
-        session("remote directory\r"),
-        "remote directory\r\r\nTarnel-MS: Unknown generic command #D"s + std::string(main_prompt));
+    EXPECT_EQ(session("remote directory\r"),
+              "remote directory\r\r\nTarnel-MS: Unknown generic command #D"s + main_prompt);
 }
 
 TEST_F(RemoteCommand, AServerThatRefusesTheParameterExchangeStillGetsTheRequest) {
     server.refuses_parameters = true;
     server.answers = {frame('Y', 0, encoded("done"))};
-    EXPECT_EQ(session("remote host ls\r"), "remote host ls\r\r\ndone"s + std::string(main_prompt));
+    EXPECT_EQ(session("remote host ls\r"), "remote host ls\r\r\ndone"s + main_prompt);
     EXPECT_EQ(request_field(), "ls");
 }
 
 TEST_F(RemoteCommand, OtherAnswersBringTheRequestAgainFiveTimesAtMost) {
     server.answers = std::vector<std::string>(10, frame('N', 0, ""));
-    EXPECT_EQ(
-        session("remote help\r"),
-        "remote help\r\r\n?Unable to tell host to execute command"s + std::string(main_prompt));
+    EXPECT_EQ(session("remote help\r"),
+              "remote help\r\r\n?Unable to tell host to execute command"s + main_prompt);
     EXPECT_EQ(server.requests.size(), 5u);
 }
 
@@ -187,16 +184,15 @@ TEST_F(RemoteCommand, NoAnswerToTheParameterExchangeGivesUp) {
     when_waiting(pc, pc.com1(), std::move(returns));
     // Nothing answers the "I" at all: the server no longer reads the line.
     pc.com1().on_write(nullptr);
-    EXPECT_EQ(
-        session("remote help\r"),
-        "remote help\r\r\n?Unable to tell host to execute command"s + std::string(main_prompt));
+    EXPECT_EQ(session("remote help\r"),
+              "remote help\r\r\n?Unable to tell host to execute command"s + main_prompt);
     EXPECT_EQ(packets_in(pc.com1().sent()).size(), 16u);
 }
 
 TEST_F(RemoteCommand, ControlCEndsTheRequestWithoutAMessage) {
     pc.com1().on_write(nullptr);
     when_waiting(pc, pc.com1(), {[this] { pc.type("\x03"); }});
-    EXPECT_EQ(session("remote help\r"), "remote help\r"s + std::string(main_prompt));
+    EXPECT_EQ(session("remote help\r"), "remote help\r"s + main_prompt);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(ServerMode, FinishAndLogoutAreAcknowledgedAndTheProgramGoesOn) {
         peer.line().take_sent();
         const std::string screen = serve({frame('G', 5, letter)});
         EXPECT_EQ(screen.substr(0, std::strlen(entering)), entering);
-        EXPECT_EQ(screen.substr(std::strlen(entering)), std::string(main_prompt));
+        EXPECT_EQ(screen.substr(std::strlen(entering)), main_prompt);
         // The acknowledgement carries the number of the request.
         EXPECT_EQ(peer.line().sent(), frame('Y', 5, ""));
         EXPECT_EQ(process.exit_requested, 0);
@@ -120,7 +120,7 @@ TEST_F(ServerMode, ErrorPacketsInARowLeaveTheServerServing) {
 TEST_F(ServerMode, ControlCWhileWaitingLeavesServerMode) {
     when_waiting(pc, pc.com1(), {[this] { pc.type("\x03"); }});
     const std::string screen = session("server\r");
-    EXPECT_EQ(screen, std::string(entering) + std::string(main_prompt));
+    EXPECT_EQ(screen, std::string(entering) + main_prompt);
     EXPECT_EQ(peer.line().sent(), "");
 }
 

@@ -14,7 +14,7 @@
 
 namespace tarnel::test {
 
-constexpr std::string_view main_prompt = "\r\nTarnel-MS>";
+inline const std::string main_prompt = "\r\nTarnel-MS>";
 
 class ProgramTest : public ::testing::Test {
   protected:
@@ -30,7 +30,7 @@ class ProgramTest : public ::testing::Test {
     // What the screen showed after the greeting and the first prompt.
     std::string session(std::string_view keys) {
         std::string screen = run(keys);
-        std::string start = generic_banner + std::string(main_prompt);
+        std::string start = generic_banner + main_prompt;
         EXPECT_EQ(screen.substr(0, start.size()), start);
         return screen.substr(std::min(screen.size(), start.size()));
     }

@@ -96,10 +96,10 @@ TEST_F(DecimalReaderTest, RangesAndErrorTexts) {
     for (const DecimalCase& c : decimal_cases) {
         const std::string keys = std::string(c.command) + "\r";
         const std::string first = c.other != nullptr ? std::string(c.other) + "\r" : "";
-        const std::string first_shown = c.other != nullptr ? first + std::string(main_prompt) : "";
+        const std::string first_shown = c.other != nullptr ? first + main_prompt : "";
         const std::string shown = fresh_session(first + keys);
         // The line is echoed (a TAB as itself), the message follows, then the next prompt.
-        EXPECT_EQ(shown, first_shown + keys + c.message + std::string(main_prompt)) << c.command;
+        EXPECT_EQ(shown, first_shown + keys + c.message + main_prompt) << c.command;
         EXPECT_EQ(settings.*c.field, c.value) << c.command;
     }
 }
@@ -107,7 +107,7 @@ TEST_F(DecimalReaderTest, RangesAndErrorTexts) {
 // ESC after digits refuses the number; ESC completion of the keyword before it does not.
 TEST_F(DecimalReaderTest, EscapeAfterTheDigitsRefusesTheNumber) {
     std::string shown = session("set send timeout 5\x1b");
-    EXPECT_NE(shown.find("\r\n?Not confirmed" + std::string(main_prompt)), std::string::npos);
+    EXPECT_NE(shown.find("\r\n?Not confirmed" + main_prompt), std::string::npos);
     EXPECT_EQ(settings.send_timeout, 8);
 }
 
@@ -124,7 +124,7 @@ TEST_F(DecimalReaderTest, QuestionMarkShowsTheRangeAndTypingGoesOn) {
     EXPECT_EQ(shown,
               "set send packet-length ?\r\nDecimal number between 20 and 94"
               "\r\nTarnel-MS>set send packet-length 50\r" +
-                  std::string(main_prompt));
+                  main_prompt);
     EXPECT_EQ(settings.send_packet_length, 50);
 }
 
@@ -133,7 +133,7 @@ TEST_F(DecimalReaderTest, QuestionMarkAfterDigitsKeepsThemInTheLine) {
     EXPECT_EQ(shown,
               "set receive padchar 1?\r\nDecimal number between 0 and 31 or 127"
               "\r\nTarnel-MS>set receive padchar 127\r" +
-                  std::string(main_prompt));
+                  main_prompt);
     EXPECT_EQ(settings.receive_padchar, 127);
 }
 
@@ -152,8 +152,7 @@ TEST_F(DecimalReaderTest, HelpTextsOfEverySubcommand) {
     };
     for (const auto& h : helps) {
         std::string shown = fresh_session(std::string(h.command) + "?");
-        EXPECT_EQ(shown,
-                  std::string(h.command) + "?\r\n" + h.help + std::string(main_prompt) + h.command)
+        EXPECT_EQ(shown, std::string(h.command) + "?\r\n" + h.help + main_prompt + h.command)
             << h.command;
     }
 }

@@ -17,7 +17,6 @@ class SetTest : public ProgramTest {
         EXPECT_EQ(shown.substr(0, command.size() + 1), command + "\r") << command;
         return shown.substr(std::min(shown.size(), command.size() + 1));
     }
-    static std::string prompt() { return std::string(main_prompt); }
 };
 
 struct ValueCase {
@@ -51,9 +50,9 @@ TEST_F(SetTest, KeywordValuesAreStoredSilently) {
     };
     for (const ValueCase& c : cases) {
         const std::string first = c.other != nullptr ? std::string(c.other) + "\r" : "";
-        const std::string first_shown = c.other != nullptr ? first + prompt() : "";
+        const std::string first_shown = c.other != nullptr ? first + main_prompt : "";
         EXPECT_EQ(fresh_session(first + c.command + "\r"),
-                  first_shown + c.command + "\r" + prompt())
+                  first_shown + c.command + "\r" + main_prompt)
             << c.command;
         EXPECT_EQ(settings.*c.field, c.value) << c.command;
     }
@@ -74,19 +73,19 @@ TEST_F(SetTest, ParityIsThePortsOwn) {
 
 // A value followed by anything but the end of the line changes nothing and shows nothing.
 TEST_F(SetTest, ValueFollowedByMoreWordsChangesNothing) {
-    EXPECT_EQ(after("set timer on now"), prompt());
+    EXPECT_EQ(after("set timer on now"), main_prompt);
     EXPECT_EQ(settings.timer, 0);
-    EXPECT_EQ(after("set parity even x"), prompt());
+    EXPECT_EQ(after("set parity even x"), main_prompt);
     EXPECT_EQ(current_port().parity, parity_none);
     EXPECT_EQ(settings.eight_bit_prefix, 'Y');
-    EXPECT_EQ(after("set handshake xon 1"), prompt());
+    EXPECT_EQ(after("set handshake xon 1"), main_prompt);
     EXPECT_EQ(current_port().handshake, 0);
 }
 
 TEST_F(SetTest, UnknownValuesAreReportedByTheParser) {
-    EXPECT_EQ(after("set timer maybe"), "\r\n?Invalid command" + prompt());
-    EXPECT_EQ(after("set colour blue"), "\r\n?Invalid command" + prompt());
-    EXPECT_EQ(after("set"), "\r\n?Invalid command or operand" + prompt());
+    EXPECT_EQ(after("set timer maybe"), "\r\n?Invalid command" + main_prompt);
+    EXPECT_EQ(after("set colour blue"), "\r\n?Invalid command" + main_prompt);
+    EXPECT_EQ(after("set"), "\r\n?Invalid command or operand" + main_prompt);
 }
 
 TEST_F(SetTest, HelpListsTheKeywordsOneALine) {
@@ -99,13 +98,13 @@ TEST_F(SetTest, HelpListsTheKeywordsOneALine) {
               "\r\nLOCAL-ECHO echoing (half-duplex)\r\nPARITY type\r\nPORT for communication"
               "\r\nPROMPT\r\nRECEIVE parameter\r\nREMOTE on/off\r\nSEND parameter\r\nTAKE-ECHO"
               "\r\nTIMER\r\nWARNING" +
-                  prompt() + "set ");
+                  main_prompt + "set ");
 }
 
 TEST_F(SetTest, ValueTablesListTheirKeywordsForQuestionMark) {
     std::string shown = session("set parity ?");
     EXPECT_EQ(shown, "set parity ? One of the following:\r\n\tEVEN\tMARK\tNONE\tODD\tSPACE" +
-                         prompt() + "set parity ");
+                         main_prompt + "set parity ");
 }
 
 // Every table is in ASCII order, as the parser's matching of abbreviations needs.
@@ -127,9 +126,9 @@ TEST_F(SetTest, EveryBaudKeywordNamesItsRate) {
 
 // The generic build cannot set a rate: it says so and forgets the one it had.
 TEST_F(SetTest, BaudOnTheGenericBuild) {
-    EXPECT_EQ(after("set baud 9600"), "\r\nCommand not implemented." + prompt());
+    EXPECT_EQ(after("set baud 9600"), "\r\nCommand not implemented." + main_prompt);
     EXPECT_EQ(current_port().baud, 0xFFFF);
-    EXPECT_EQ(after("set baud 9601"), "\r\n?Invalid command" + prompt());
+    EXPECT_EQ(after("set baud 9601"), "\r\n?Invalid command" + main_prompt);
 }
 
 TEST_F(SetTest, PortAndHeath19GoToTheSystemLayer) {
@@ -138,8 +137,8 @@ TEST_F(SetTest, PortAndHeath19GoToTheSystemLayer) {
     EXPECT_EQ(&current_port(), &settings.ports[1]);
     after("set port com1");
     EXPECT_EQ(settings.port_select, 1);
-    EXPECT_EQ(after("set heath19-emulation on"), "\r\nCommand not implemented." + prompt());
-    EXPECT_EQ(after("set key"), "\r\n?Not implemented" + prompt());
+    EXPECT_EQ(after("set heath19-emulation on"), "\r\nCommand not implemented." + main_prompt);
+    EXPECT_EQ(after("set key"), "\r\n?Not implemented" + main_prompt);
 }
 
 struct EscapeCase {
@@ -160,7 +159,7 @@ TEST_F(SetTest, EscapeTakesOneLiteralCharacter) {
         std::string shown = fresh_session("set escape " + c.keys + "\r");
         // Control characters are echoed as blanks, and the keyboard clears the eighth bit.
         const size_t echo = 11 + c.keys.size() + 1;
-        EXPECT_EQ(shown.substr(std::min(echo, shown.size())), c.shown + prompt())
+        EXPECT_EQ(shown.substr(std::min(echo, shown.size())), c.shown + main_prompt)
             << int(c.keys.empty() ? 0 : c.keys[0]);
         EXPECT_EQ(settings.escape_char, c.value) << int(c.keys.empty() ? 0 : c.keys[0]);
     }
@@ -169,15 +168,15 @@ TEST_F(SetTest, EscapeTakesOneLiteralCharacter) {
 TEST_F(SetTest, EscapeRefusesEscapeAndLineFeed) {
     for (const char* keys : {"set escape \x1b", "set escape \n"}) {
         std::string shown = fresh_session(keys);
-        EXPECT_NE(shown.find("\r\n?Not confirmed" + prompt()), std::string::npos);
+        EXPECT_NE(shown.find("\r\n?Not confirmed" + main_prompt), std::string::npos);
         EXPECT_EQ(settings.escape_char, 29);
     }
 }
 
 TEST_F(SetTest, EscapeHelpKeepsTheLine) {
     std::string shown = session("set escape ?\x02\r");
-    EXPECT_EQ(shown, "set escape ?\r\nEnter literal value (ex: Cntrl ])  " + prompt() +
-                         "set escape  \r" + prompt());
+    EXPECT_EQ(shown, "set escape ?\r\nEnter literal value (ex: Cntrl ])  " + main_prompt +
+                         "set escape  \r" + main_prompt);
     EXPECT_EQ(settings.escape_char, 2);
 }
 
@@ -199,17 +198,17 @@ TEST_F(SetTest, DefaultDiskWantsADriveAlone) {
     pc.add_drive('B');
     // SET itself succeeds: no "?Not confirmed" follows.
     const std::string invalid = "\r\nInvalid drive specification";
-    EXPECT_EQ(after("set default-disk b:x"), invalid + prompt());
-    EXPECT_EQ(after("set default-disk"), invalid + prompt());
-    EXPECT_EQ(after("set default-disk x.txt"), invalid + prompt());
-    EXPECT_EQ(after("set default-disk b: now"), prompt());
+    EXPECT_EQ(after("set default-disk b:x"), invalid + main_prompt);
+    EXPECT_EQ(after("set default-disk"), invalid + main_prompt);
+    EXPECT_EQ(after("set default-disk x.txt"), invalid + main_prompt);
+    EXPECT_EQ(after("set default-disk b: now"), main_prompt);
     EXPECT_EQ(settings.default_drive, 1);
-    EXPECT_EQ(after("set default-disk q:"), "\r\n?Invalid drive specificaton" + prompt());
+    EXPECT_EQ(after("set default-disk q:"), "\r\n?Invalid drive specificaton" + main_prompt);
 }
 
 TEST_F(SetTest, DefaultDiskHelp) {
     std::string shown = session("set default-disk ?");
-    EXPECT_EQ(shown, "set default-disk ?\r\nDefault disk drive to use, such as A:" + prompt() +
+    EXPECT_EQ(shown, "set default-disk ?\r\nDefault disk drive to use, such as A:" + main_prompt +
                          "set default-disk ");
 }
 
@@ -226,7 +225,7 @@ TEST_F(SetTest, PromptLongerThan29CharactersIsCut) {
 
 TEST_F(SetTest, PromptHelp) {
     std::string shown = session("set prompt ?");
-    EXPECT_EQ(shown, "set prompt ? Enter new prompt string " + prompt() + "set prompt ");
+    EXPECT_EQ(shown, "set prompt ? Enter new prompt string " + main_prompt + "set prompt ");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(StatusTest, TextIsFifteenLinesOfTwoColumns) {
 
 TEST_F(StatusTest, StatusWantsTheEndOfTheLine) {
     std::string shown = session("status now\r");
-    EXPECT_EQ(shown, "status now\r\r\n?Not confirmed" + std::string(main_prompt));
+    EXPECT_EQ(shown, "status now\r\r\n?Not confirmed" + main_prompt);
 }
 
 struct StatusCase {

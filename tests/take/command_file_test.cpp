@@ -55,7 +55,7 @@ TEST_F(CommandFileTest, LineEndsCommentsAndControlZ) {
 // Without echo the file's commands show no prompt; with it, each command after its prompt.
 TEST_F(CommandFileTest, TakeEchoShowsEachCommandAfterItsPrompt) {
     pc.write_file("CMDS.TXT", "set timer on\r\nset bell off\r\n");
-    EXPECT_EQ(session("take cmds.txt\r"), "take cmds.txt\r" + std::string(main_prompt));
+    EXPECT_EQ(session("take cmds.txt\r"), "take cmds.txt\r" + main_prompt);
 
     // The line feed after each carriage return is echoed when it is read, which is after the
     // next prompt; it ends an empty line, which re-prompts without showing the prompt.
@@ -128,9 +128,8 @@ TEST_F(CommandFileTest, OverlongLineDoesNotStopTheFile) {
 
 TEST_F(CommandFileTest, MissingFile) {
     const std::string not_found = "\r\nTake file not found\r\n?Not confirmed";
-    EXPECT_EQ(session("take nothere.cmd\r"),
-              "take nothere.cmd\r" + not_found + std::string(main_prompt));
-    EXPECT_EQ(fresh_session("take\r"), "take\r" + not_found + std::string(main_prompt));
+    EXPECT_EQ(session("take nothere.cmd\r"), "take nothere.cmd\r" + not_found + main_prompt);
+    EXPECT_EQ(fresh_session("take\r"), "take\r" + not_found + main_prompt);
 }
 
 TEST_F(CommandFileTest, NameWithADrive) {
@@ -141,8 +140,8 @@ TEST_F(CommandFileTest, NameWithADrive) {
 }
 
 TEST_F(CommandFileTest, TakeHelp) {
-    EXPECT_EQ(session("take ?"), "take ? File specification with optional path name " +
-                                     std::string(main_prompt) + "take ");
+    EXPECT_EQ(session("take ?"),
+              "take ? File specification with optional path name " + main_prompt + "take ");
 }
 
 // A file that takes itself: five sources at most, counting the start-up sources.
@@ -209,7 +208,7 @@ TEST_F(CommandFileTest, OverlongCommandTailDropsTheCommandThatDoesNotFit) {
 }
 
 TEST_F(CommandFileTest, MissingStartUpFileSaysNothing) {
-    EXPECT_EQ(run(""), generic_banner + std::string(main_prompt));
+    EXPECT_EQ(run(""), generic_banner + main_prompt);
 }
 
 TEST_F(CommandFileTest, TakeUnderDos1) {
@@ -226,8 +225,7 @@ TEST_F(CommandFileTest, TakeUnderDos1) {
 
 TEST_F(CommandFileTest, TakeHelpUnderDos1) {
     use_dos_1();
-    EXPECT_EQ(session("take ?"),
-              "take ? Command file specification " + std::string(main_prompt) + "take ");
+    EXPECT_EQ(session("take ?"), "take ? Command file specification " + main_prompt + "take ");
 }
 
 TEST_F(CommandFileTest, StartUpFileUnderDos1) {

@@ -7,17 +7,14 @@
 namespace tarnel::test {
 namespace {
 
-class MacroTest : public ProgramTest {
-  protected:
-    std::string prompt() const { return std::string(main_prompt); }
-};
+using MacroTest = ProgramTest;
 
 const std::string ibm_listing =
     "\r\n IBM = set timer on\\015set parity mark\\015set local-echo on\\015set handshake "
     "xon\\015set flow none\\015";
 
 TEST_F(MacroTest, ShowMacrosWithOnlyTheBuiltInMacro) {
-    EXPECT_EQ(session("show macros\r"), "show macros\r" + ibm_listing + "\r\n" + prompt());
+    EXPECT_EQ(session("show macros\r"), "show macros\r" + ibm_listing + "\r\n" + main_prompt);
 }
 
 TEST_F(MacroTest, IbmSetsTheLineUpForAMainframe) {
@@ -88,18 +85,18 @@ TEST_F(MacroTest, DoFromACommandFileCountsItsFrame) {
 }
 
 TEST_F(MacroTest, DoListsAndCompletesTheNames) {
-    EXPECT_EQ(
-        session("define zz\rdo ?"),
-        "define zz\r" + prompt() + "do ? One of the following:\r\n\tIBM\tZZ" + prompt() + "do ");
+    EXPECT_EQ(session("define zz\rdo ?"), "define zz\r" + main_prompt +
+                                              "do ? One of the following:\r\n\tIBM\tZZ" +
+                                              main_prompt + "do ");
     std::string shown = fresh_session("do i\x1b\r");
     EXPECT_NE(shown.find("do i \b \bBM \r"), std::string::npos) << shown;
     EXPECT_EQ(settings.timer, 1);
 }
 
 TEST_F(MacroTest, DoWithTextAfterTheNameFails) {
-    EXPECT_EQ(session("do ibm now\r"), "do ibm now\r\r\n?Not confirmed" + prompt());
+    EXPECT_EQ(session("do ibm now\r"), "do ibm now\r\r\n?Not confirmed" + main_prompt);
     EXPECT_EQ(settings.timer, 0);
-    EXPECT_EQ(fresh_session("do nothing\r"), "do nothing\r\r\n?Invalid command" + prompt());
+    EXPECT_EQ(fresh_session("do nothing\r"), "do nothing\r\r\n?Invalid command" + main_prompt);
 }
 
 TEST_F(MacroTest, DefineRefusesWhatItCannotStore) {
@@ -114,14 +111,14 @@ TEST_F(MacroTest, DefineRefusesWhatItCannotStore) {
         {"define x " + std::string(97, 'b'), ""},      // 99 characters
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fresh_session(c.command + "\r"), c.command + "\r" + c.shown + prompt())
+        EXPECT_EQ(fresh_session(c.command + "\r"), c.command + "\r" + c.shown + main_prompt)
             << c.command;
     }
 }
 
 TEST_F(MacroTest, DefineHelp) {
     EXPECT_EQ(session("define ?"),
-              "define ? Specify macro name followed by body of macro " + prompt() + "define ");
+              "define ? Specify macro name followed by body of macro " + main_prompt + "define ");
 }
 
 // Every DEFINE uses up 5 bytes for a one-letter name; the 20th finds no room in the table.
@@ -132,23 +129,23 @@ TEST_F(MacroTest, NameTableRunsOutOfRoom) {
     }
     keys += "define t set bell off\rdo t\r";
     std::string shown = session(keys);
-    EXPECT_EQ(count_of(shown, "\r\n?No room in table for macro" + prompt()), 1);
+    EXPECT_EQ(count_of(shown, "\r\n?No room in table for macro" + main_prompt), 1);
     EXPECT_EQ(count_of(shown, "Not confirmed"), 0);
     EXPECT_EQ(count_of(shown, "?Invalid command"), 1);  // T was never defined
     EXPECT_EQ(settings.bell, 1);
 }
 
 TEST_F(MacroTest, ShowMacrosWantsNothingAfterIt) {
-    EXPECT_EQ(session("show macros now\r"), "show macros now\r\r\n?Not confirmed" + prompt());
+    EXPECT_EQ(session("show macros now\r"), "show macros now\r\r\n?Not confirmed" + main_prompt);
     EXPECT_EQ(fresh_session("show macros ?"),
-              "show macros ? Confirm with carriage return " + prompt() + "show macros ");
+              "show macros ? Confirm with carriage return " + main_prompt + "show macros ");
 }
 
 TEST_F(MacroTest, ShowChoosesBetweenKeysAndMacros) {
     EXPECT_EQ(session("show ?"),
-              "show ? One of the following:\r\n\tKEY\tMACROS" + prompt() + "show ");
+              "show ? One of the following:\r\n\tKEY\tMACROS" + main_prompt + "show ");
     EXPECT_EQ(fresh_session("show key\r"),
-              "show key\r\r\nPress key: \r\nNot implemented.\r\n" + prompt());
+              "show key\r\r\nPress key: \r\nNot implemented.\r\n" + main_prompt);
 }
 
 // Bytes of a body that are no printable characters are shown in octal.
