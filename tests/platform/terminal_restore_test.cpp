@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -120,8 +122,16 @@ TEST(EndOfInput, AKeyboardThatIsNoTerminalEndsTheProgramAtItsEnd) {
     ::close(output[1]);
     ::write(input[1], "typed", 5);
     ::close(input[1]);
+    // The probe should end by itself; one that does not is ended after a while.
+    UniqueFd exit_watch(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    pollfd watch{exit_watch.get(), POLLIN, 0};
+    const bool ended = ::poll(&watch, 1, static_cast<int>(default_timeout.count())) == 1;
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(ended) << "the probe still ran after the end of its input";
     char buffer[64] = {};
     ssize_t n = ::read(output[0], buffer, sizeof buffer - 1);
     ::close(output[0]);
