@@ -48,8 +48,8 @@ int encode_data(RefillSource refill);
 bool decode_data(const uint8_t* chars, int count, FlushOutput flush);
 
 // Encodes the first count bytes of the data area (a name, a one-letter answer) in place, as
-// much as one packet's room holds, and sets outgoing_packet's data length. Leaves the file
-// encoder alone.
+// much as one packet's room holds, and sets outgoing_packet's data length (0, and the area
+// untouched, when count is 0). Leaves the file encoder alone.
 void encode_in_place(int count);
 
 // Decodes incoming_packet's data in place, at most holding_buffer_size bytes, NUL after them.

@@ -9,6 +9,7 @@ namespace tarnel {
 
 void encode_in_place(int count) {
     if (count <= 0) {
+        outgoing_packet.data_length = 0;
         return;
     }
     EncoderState state;

@@ -28,7 +28,6 @@ namespace {
 void put_request(const uint8_t* request, int length) {
     const int count = std::min(length, holding_buffer_size);
     std::memcpy(packet_data, request, count);
-    outgoing_packet.data_length = 0;
     outgoing_packet.sequence_number = 0;
     encode_in_place(count);
 }

@@ -56,7 +56,6 @@ int file_header_name() {
     if (send_target.given) {
         length = typed_target_name();
     }
-    outgoing_packet.data_length = 0;
     encode_in_place(length);
     return outgoing_packet.data_length;
 }

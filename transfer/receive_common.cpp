@@ -13,7 +13,6 @@ namespace tarnel {
 
 void acknowledge(int length) {
     outgoing_packet.sequence_number = incoming_packet.sequence_number;
-    outgoing_packet.data_length = 0;
     encode_in_place(length);
     if (!send_packet('Y')) {
         abort_transfer();
