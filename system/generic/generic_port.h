@@ -3,6 +3,7 @@
 // SET PORT), while output always goes to the standard auxiliary device.
 
 #include "platform/dos/dos.h"
+#include "system/plain/com_device.h"
 
 namespace tarnel::generic {
 
@@ -16,8 +17,7 @@ bool open_port_device(const char* name);
 // Opens the device of the current port; when DOS refuses, asks the user for a handle.
 void open_port_on_demand();
 
-// The texts of the port dialogues, word for word.
-inline constexpr char cannot_open_message[] = "\r\n?Warning: Cannot open com port$";
+// The texts of the port dialogues, word for word, with cannot_open_message of com_device.h.
 inline constexpr char enter_handle_message[] =
     "\r\nEnter a file handle.  Check your DOS manual if you are"
     "\r\nnot certain what value to supply (generally 3).$";

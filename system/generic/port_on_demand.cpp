@@ -3,16 +3,12 @@
 
 #include "command/parser.h"
 #include "command/process_state.h"
-#include "settings/settings.h"
 #include "system/generic/generic_port.h"
 #include "terminal/decimal_number.h"
 
 namespace tarnel::generic {
 
 namespace {
-
-// Indexed by port_select: 1 is port 1, 0 port 2.
-constexpr const char* device_names[] = {"COM2", "COM1"};
 
 // A line that is no decimal number asks again, without a message. False on Control-C.
 bool ask_for_handle() {
@@ -34,8 +30,7 @@ bool ask_for_handle() {
 }  // namespace
 
 void open_port_on_demand() {
-    const char* name = device_names[settings.port_select == 1 ? 1 : 0];
-    if (open_port_device(name)) {
+    if (open_port_device(com_device_name())) {
         return;
     }
     dos::display_string(cannot_open_message);   // 09h

@@ -1,8 +1,8 @@
 // Opening and closing the COM device around each use of the port.
 
 #include "platform/dos/dos.h"
-#include "settings/settings.h"
 #include "system/hp150/hp150_port.h"
+#include "system/plain/com_device.h"
 #include "system/system_layer.h"
 
 namespace tarnel {
@@ -13,9 +13,6 @@ dos::Handle port_handle = no_port_handle;
 
 namespace {
 
-// Indexed by port_select: 1 is port 1, 0 port 2.
-constexpr const char* device_names[] = {"COM2", "COM1"};
-
 bool last_open_failed = false;
 
 }  // namespace
@@ -24,11 +21,10 @@ bool last_open_failed = false;
 // and output open the port on demand at every call while it is closed, so after a failed
 // open they do not repeat the warning at every poll.
 void open_port(OpenReason reason) {
-    const char* name = device_names[settings.port_select == 1 ? 1 : 0];
-    auto opened = dos::open_handle(name, dos::access_read_write);  // 3Dh
+    auto opened = dos::open_handle(com_device_name(), dos::access_read_write);  // 3Dh
     if (!opened.ok()) {
         if (reason == OpenReason::port_use || !last_open_failed) {
-            dos::display_string("\r\n?Warning: Cannot open com port$");  // 09h
+            dos::display_string(cannot_open_message);  // 09h
         }
         last_open_failed = true;
         return;
