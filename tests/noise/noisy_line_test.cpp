@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,9 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/pty_session.h"
+#include "tests/support/program_sessions.h"
 #include "tests/support/pty_session_relay.h"
-#include "tests/support/test_files.h"
 
 namespace tarnel::test {
 namespace {
@@ -104,13 +104,11 @@ Outcome outcome_shown(std::string_view shown) {
 // One program with a directory of its own as drive A, on one end of the line.
 class Station {
   public:
-    Station(const std::string& name, const std::string& line)
-        : directory_("noise-" + name),
-          session_({.argv = {build_program("mstarnel-generic"), "--com1", line},
-                    .working_directory = directory_.path().string()}) {}
+    Station(PtySession& session, std::filesystem::path directory)
+        : session_(session), directory_(std::move(directory)) {}
 
     PtySession& session() { return session_; }
-    const TemporaryDirectory& directory() const { return directory_; }
+    const std::filesystem::path& directory() const { return directory_; }
 
     // Types a command; what it shows up to the next prompt is read by `finish`.
     bool start(const std::string& text) {
@@ -133,8 +131,8 @@ class Station {
     }
 
   private:
-    TemporaryDirectory directory_;
-    PtySession session_;
+    PtySession& session_;
+    std::filesystem::path directory_;
     std::size_t start_ = 0;
 };
 
@@ -163,12 +161,12 @@ bool ended(Outcome outcome) {
     return outcome == Outcome::completed || outcome == Outcome::failed;
 }
 
-class NoisyLine : public testing::TestWithParam<int> {
+class NoisyLine : public ProgramSessions, public testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
         relay_ = std::make_unique<FaultRelay>(relay_arguments());
-        a_ = std::make_unique<Station>("a", relay_->a_path());
-        b_ = std::make_unique<Station>("b", relay_->b_path());
+        a_ = station_on(relay_->a_path());
+        b_ = station_on(relay_->b_path());
         for (Station* station : {a_.get(), b_.get()}) {
             ASSERT_TRUE(station->session().expect(prompt));
             for (const std::string& setting : line_settings) {
@@ -180,10 +178,15 @@ class NoisyLine : public testing::TestWithParam<int> {
     void TearDown() override {
         for (Station* station : {a_.get(), b_.get()}) {
             if (station != nullptr) {
-                EXPECT_TRUE(station->session().send("exit\r"));
-                EXPECT_EQ(station->session().wait_exit(), ExitStatus::exited_with(0));
+                exit_program(station->session());
             }
         }
+    }
+
+    std::unique_ptr<Station> station_on(const std::string& line) {
+        const std::filesystem::path& directory = new_directory();
+        return std::make_unique<Station>(
+            start_program("mstarnel-generic", {"--com1", line}, directory), directory);
     }
 
     std::vector<std::string> relay_arguments() const {
