@@ -51,7 +51,7 @@ void sys_show_status_text(const char* dollar_text) {
 
 void sys_clear_status_line() {
     sys_position_cursor(status_row, 0);
-    dos::display_string("\x1bK$");  // 09h
+    sys_clear_line();
 }
 
 void sys_erase_char() {

@@ -56,7 +56,7 @@ void sys_show_status_text(const char* dollar_text) {
 
 void sys_clear_status_line() {
     sys_position_cursor(status_row, 0);
-    print_text("\x1b[K$");
+    sys_clear_line();
 }
 
 void sys_erase_char() {
