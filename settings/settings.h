@@ -9,8 +9,18 @@ namespace tarnel {
 constexpr uint16_t baud_unknown = 0x0FFF;
 constexpr uint16_t baud_code_count = 16;
 
-enum Parity : uint8_t { parity_even = 0, parity_mark = 1, parity_none = 2, parity_odd = 3, parity_space = 4 };
-enum Destination : uint8_t { destination_printer = 0, destination_disk = 1, destination_screen = 2 };
+enum Parity : uint8_t {
+    parity_even = 0,
+    parity_mark = 1,
+    parity_none = 2,
+    parity_odd = 3,
+    parity_space = 4
+};
+enum Destination : uint8_t {
+    destination_printer = 0,
+    destination_disk = 1,
+    destination_screen = 2
+};
 
 constexpr uint8_t xon_char = 0x11;
 constexpr uint8_t xoff_char = 0x13;
@@ -69,7 +79,7 @@ struct Settings {
 
 extern Settings settings;
 
-// Puts every field back to its default (start-up and tests).
+// Puts every field back to its default, for tests: the program starts with the defaults.
 void reset_settings();
 
 // The PortSettings chosen by port_select.
