@@ -4,6 +4,8 @@ namespace tarnel {
 
 ProcessState process;
 
-void reset_process_state() { process = ProcessState{}; }
+void reset_process_state() {
+    process = ProcessState{};
+}
 
 }  // namespace tarnel

@@ -6,9 +6,13 @@ namespace tarnel {
 
 Settings settings;
 
-void reset_settings() { settings = Settings{}; }
+void reset_settings() {
+    settings = Settings{};
+}
 
-PortSettings& current_port() { return settings.ports[settings.port_select == 1 ? 0 : 1]; }
+PortSettings& current_port() {
+    return settings.ports[settings.port_select == 1 ? 0 : 1];
+}
 
 void compute_data_capacity() {
     uint8_t capacity = settings.send_packet_length - 4 - settings.block_check - 2;
@@ -21,7 +25,9 @@ void compute_data_capacity() {
     settings.data_capacity = capacity;
 }
 
-void reset_block_check() { settings.block_check = settings.block_check_setting; }
+void reset_block_check() {
+    settings.block_check = settings.block_check_setting;
+}
 
 const char* baud_rate_text(uint16_t code) {
     static const char* const rates[baud_code_count] = {
