@@ -1,5 +1,6 @@
 #pragma once
-// Operations the state machines share: counting retries, NAKs, abandoning a transfer.
+// Operations the state machines share: the try limits, passing tries on, counting retries, NAKs,
+// abandoning a transfer.
 
 #include <cstdint>
 
