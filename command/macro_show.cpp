@@ -11,9 +11,10 @@ namespace {
 
 constexpr char confirm_help[] = " Confirm with carriage return $";
 
-void show_text(const char* text) {
-    while (*text != '\0') {
-        dos::display_char(static_cast<uint8_t>(*text++));  // 02h
+// Character by character: a name may hold a "$", which would end a dollar-ended text.
+void show_name(const char* name) {
+    while (*name != '\0') {
+        dos::display_char(static_cast<uint8_t>(*name++));  // 02h
     }
 }
 
@@ -33,7 +34,7 @@ bool show_macros() {
     const KeywordTable& names = macro_name_table();
     for (uint8_t i = 0; i < names.count; ++i) {
         dos::display_string("\r\n $");  // 09h
-        show_text(names.entries[i].text);
+        show_name(names.entries[i].text);
         dos::display_string(" = $");  // 09h
         const uint8_t* body = macro_body(names.entries[i].value);
         // Bodies are shown as key definitions are: a carriage return as a backslash and 015.
