@@ -50,7 +50,7 @@ size_t ConsoleOutput::feed(uint8_t byte, uint8_t* out) {
         return 1;
     }
     if (event && event->kind == VtEvent::print) {
-        return printable(byte, out);
+        return latin1_as_utf8(byte, out);
     }
     if (was_ground && parser_.in_ground()) {
         return 0;  // DEL, a C1 control
@@ -143,8 +143,7 @@ size_t ConsoleOutput::rewrite_rows(const VtEvent& event, uint8_t* out) {
     return append_text(out, text);
 }
 
-// The Rainbow's character set above 7Fh is taken as Latin-1.
-size_t ConsoleOutput::printable(uint8_t byte, uint8_t* out) const {
+size_t latin1_as_utf8(uint8_t byte, uint8_t* out) {
     if (byte < 0x80) {
         out[0] = byte;
         return 1;

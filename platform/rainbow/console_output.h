@@ -22,6 +22,10 @@ namespace rainbow {
 
 constexpr size_t max_held_sequence = 64;
 
+// A character of the Rainbow's set as the host terminal gets it: the upper half taken as
+// Latin-1, in UTF-8. One or two bytes at out; returns how many.
+size_t latin1_as_utf8(uint8_t byte, uint8_t* out);
+
 class ConsoleOutput {
   public:
     // The most bytes one call of feed gives.
@@ -48,7 +52,6 @@ class ConsoleOutput {
     size_t pass_event(const VtEvent& event, uint8_t* out);
     size_t release_held(uint8_t* out);
     size_t rewrite_rows(const VtEvent& event, uint8_t* out);
-    size_t printable(uint8_t byte, uint8_t* out) const;
     void prepare_reply();
 
     VtParser parser_;

@@ -49,13 +49,7 @@ size_t cell_text(uint8_t c, uint8_t* out) {
         out[0] = ' ';
         return 1;
     }
-    if (c < 0x80) {
-        out[0] = c;
-        return 1;
-    }
-    out[0] = static_cast<uint8_t>(0xC0 | c >> 6);
-    out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    return 2;
+    return latin1_as_utf8(c, out);
 }
 
 }  // namespace
