@@ -31,132 +31,70 @@ struct StatusItem {
     uint16_t (*field)();
 };
 
-uint16_t heath19() {
-    return settings.heath19;
+// An item's value: a field of the settings, or of the current port's settings.
+template <auto field>
+uint16_t setting() {
+    return settings.*field;
 }
-uint16_t local_echo() {
-    return current_port().local_echo;
+template <auto field>
+uint16_t port_setting() {
+    return current_port().*field;
 }
-uint16_t baud() {
-    return current_port().baud;
-}
-uint16_t parity() {
-    return current_port().parity;
-}
-uint16_t escape_char() {
-    return settings.escape_char;
-}
+
 uint16_t logging() {
     return session_log_open() ? 1 : 0;
-}
-uint16_t flow_control() {
-    return current_port().flow_control;
 }
 // Bit 8 tells a handshake in force from none, whatever its character.
 uint16_t handshake() {
     const PortSettings& port = current_port();
     return port.handshake ? static_cast<uint16_t>(0x100 | port.handshake_char) : 0;
 }
-uint16_t destination() {
-    return settings.destination;
-}
-uint16_t default_drive() {
-    return settings.default_drive;
-}
-uint16_t warning() {
-    return settings.warning;
-}
-uint16_t bell() {
-    return settings.bell;
-}
-uint16_t discard_incomplete() {
-    return settings.discard_incomplete;
-}
-uint16_t eof_ctrl_z() {
-    return settings.eof_ctrl_z;
-}
-uint16_t send_prefix() {
-    return settings.send_prefix;
-}
-uint16_t receive_prefix() {
-    return settings.receive_prefix;
-}
-uint16_t receive_start() {
-    return settings.receive_start;
-}
-uint16_t send_start() {
-    return settings.send_start;
-}
-uint16_t receive_timeout() {
-    return settings.receive_timeout;
-}
-uint16_t send_timeout() {
-    return settings.send_timeout;
-}
-uint16_t receive_packet_length() {
-    return settings.receive_packet_length;
-}
-uint16_t send_packet_length() {
-    return settings.send_packet_length;
-}
-uint16_t send_padding() {
-    return settings.send_padding;
-}
-uint16_t receive_padding() {
-    return settings.receive_padding;
-}
-uint16_t timer() {
-    return settings.timer;
-}
-uint16_t eight_bit_prefix() {
-    return settings.eight_bit_prefix;
-}
-uint16_t send_eol() {
-    return settings.send_eol;
-}
-uint16_t block_check() {
-    return settings.block_check;
-}
-uint16_t port_select() {
-    return settings.port_select;
-}
-uint16_t debug() {
-    return settings.debug;
-}
 
 constexpr StatusItem status_items[status_item_count] = {
-    {Rule::on_off, "HEATH-19 emulation ", nullptr, nullptr, heath19},
-    {Rule::on_off, "Local echo ", nullptr, nullptr, local_echo},
-    {Rule::baud, "Baud rate is ", nullptr, nullptr, baud},
-    {Rule::keyword, "Parity ", nullptr, &parity_table, parity},
-    {Rule::character, "Escape character: ", nullptr, nullptr, escape_char},
+    {Rule::on_off, "HEATH-19 emulation ", nullptr, nullptr, setting<&Settings::heath19>},
+    {Rule::on_off, "Local echo ", nullptr, nullptr, port_setting<&PortSettings::local_echo>},
+    {Rule::baud, "Baud rate is ", nullptr, nullptr, port_setting<&PortSettings::baud>},
+    {Rule::keyword, "Parity ", nullptr, &parity_table, port_setting<&PortSettings::parity>},
+    {Rule::character, "Escape character: ", nullptr, nullptr, setting<&Settings::escape_char>},
     {Rule::on_off, "Session logging ", nullptr, nullptr, logging},
-    {Rule::alternative, "No flow control used", "Flow control: XON/XOFF ", nullptr, flow_control},
+    {Rule::alternative, "No flow control used", "Flow control: XON/XOFF ", nullptr,
+     port_setting<&PortSettings::flow_control>},
     {Rule::handshake, "Handshake used: ", nullptr, nullptr, handshake},
-    {Rule::keyword, "File destination: ", nullptr, &destination_table, destination},
-    {Rule::drive, "Default disk: ", nullptr, nullptr, default_drive},
-    {Rule::on_off, "Warning ", nullptr, nullptr, warning},
-    {Rule::alternative, "No bell after transfer", "Ring bell after transfer", nullptr, bell},
+    {Rule::keyword, "File destination: ", nullptr, &destination_table,
+     setting<&Settings::destination>},
+    {Rule::drive, "Default disk: ", nullptr, nullptr, setting<&Settings::default_drive>},
+    {Rule::on_off, "Warning ", nullptr, nullptr, setting<&Settings::warning>},
+    {Rule::alternative, "No bell after transfer", "Ring bell after transfer", nullptr,
+     setting<&Settings::bell>},
     {Rule::alternative, "Keep incomplete file", "Discard incomplete file", nullptr,
-     discard_incomplete},
-    {Rule::keyword, "EOF mode: ", nullptr, &eof_table, eof_ctrl_z},
-    {Rule::character, "Send cntrl char prefix: ", nullptr, nullptr, send_prefix},
-    {Rule::character, "Receive cntrl char prefix: ", nullptr, nullptr, receive_prefix},
-    {Rule::character, "Receive start-of-packet char: ", nullptr, nullptr, receive_start},
-    {Rule::character, "Send start-of-packet char: ", nullptr, nullptr, send_start},
-    {Rule::number, "Receive timeout (seconds): ", nullptr, nullptr, receive_timeout},
-    {Rule::number, "Send timeout (seconds): ", nullptr, nullptr, send_timeout},
-    {Rule::number, "Receive packet size: ", nullptr, nullptr, receive_packet_length},
-    {Rule::number, "Send packet size: ", nullptr, nullptr, send_packet_length},
-    {Rule::number, "# of send pad chars: ", nullptr, nullptr, send_padding},
-    {Rule::number, "# of receive pad chars: ", nullptr, nullptr, receive_padding},
-    {Rule::on_off, "Timer ", nullptr, nullptr, timer},
+     setting<&Settings::discard_incomplete>},
+    {Rule::keyword, "EOF mode: ", nullptr, &eof_table, setting<&Settings::eof_ctrl_z>},
+    {Rule::character, "Send cntrl char prefix: ", nullptr, nullptr,
+     setting<&Settings::send_prefix>},
+    {Rule::character, "Receive cntrl char prefix: ", nullptr, nullptr,
+     setting<&Settings::receive_prefix>},
+    {Rule::character, "Receive start-of-packet char: ", nullptr, nullptr,
+     setting<&Settings::receive_start>},
+    {Rule::character, "Send start-of-packet char: ", nullptr, nullptr,
+     setting<&Settings::send_start>},
+    {Rule::number, "Receive timeout (seconds): ", nullptr, nullptr,
+     setting<&Settings::receive_timeout>},
+    {Rule::number, "Send timeout (seconds): ", nullptr, nullptr, setting<&Settings::send_timeout>},
+    {Rule::number, "Receive packet size: ", nullptr, nullptr,
+     setting<&Settings::receive_packet_length>},
+    {Rule::number, "Send packet size: ", nullptr, nullptr, setting<&Settings::send_packet_length>},
+    {Rule::number, "# of send pad chars: ", nullptr, nullptr, setting<&Settings::send_padding>},
+    {Rule::number, "# of receive pad chars: ", nullptr, nullptr,
+     setting<&Settings::receive_padding>},
+    {Rule::on_off, "Timer ", nullptr, nullptr, setting<&Settings::timer>},
     {Rule::eight_bit, "8-bit quoting will be done with: ", "8-bit quoting done only on request",
-     nullptr, eight_bit_prefix},
-    {Rule::character, "End-of-line character: ", nullptr, nullptr, send_eol},
-    {Rule::keyword, "Block check used: ", nullptr, &block_check_table, block_check},
-    {Rule::alternative, "Communications port: 2", "Communications port: 1", nullptr, port_select},
-    {Rule::on_off, "Debug mode ", nullptr, nullptr, debug},
+     nullptr, setting<&Settings::eight_bit_prefix>},
+    {Rule::character, "End-of-line character: ", nullptr, nullptr, setting<&Settings::send_eol>},
+    {Rule::keyword, "Block check used: ", nullptr, &block_check_table,
+     setting<&Settings::block_check>},
+    {Rule::alternative, "Communications port: 2", "Communications port: 1", nullptr,
+     setting<&Settings::port_select>},
+    {Rule::on_off, "Debug mode ", nullptr, nullptr, setting<&Settings::debug>},
 };
 
 // Appends to the status text; never writes past its buffer.
