@@ -139,6 +139,12 @@ uint16_t code_of(const HostKey& key, Modifier modifier) {
     return code != as_modified ? code : static_cast<uint16_t>(key.code | modified_key);
 }
 
+bool is_digit(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
 RainbowKey plain_key(uint8_t c) {
     RainbowKey key;
     key.code = c;
@@ -146,12 +152,6 @@ RainbowKey plain_key(uint8_t c) {
     key.length = 1;
     return key;
 }
-
-bool is_digit(uint8_t c) {
-    return c >= '0' && c <= '9';
-}
-
-}  // namespace
 
 const HostKeyParser::Step HostKeyParser::steps[] = {
     &HostKeyParser::on_ground, &HostKeyParser::on_escape,         &HostKeyParser::on_csi,

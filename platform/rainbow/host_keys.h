@@ -19,6 +19,9 @@ struct RainbowKey {
     uint8_t length = 0;
 };
 
+// A key that is its character, code and text alike.
+RainbowKey plain_key(uint8_t c);
+
 class KeyOut {
   public:
     virtual ~KeyOut() = default;

@@ -183,11 +183,7 @@ void RainbowConsole::queue_reply() {
     const size_t length = output_.take_reply(reply);
     const bool ahead = text_taken_ == 0;
     for (size_t n = 0; n < length; ++n) {
-        const uint8_t c = reply[ahead ? length - 1 - n : n];
-        RainbowKey answer;
-        answer.code = c;
-        answer.text[0] = c;
-        answer.length = 1;
+        const RainbowKey answer = plain_key(reply[ahead ? length - 1 - n : n]);
         if (!ahead) {
             key(answer);
         } else if (count_ < key_queue_size) {
