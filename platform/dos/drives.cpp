@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/exec.h"
 #include "platform/dos/machine.h"
 #include "platform/host/files.h"
 
 namespace dos {
 
 namespace {
-
-bool builtin_program(const std::string& name) {
-    return name == "COMMAND.COM" || name == "CHKDSK.COM";
-}
-
-ProgramLookup program_lookup = builtin_program;
 
 // A link is taken only when what it reaches lies inside the drive's directory.
 bool inside(const std::string& root, const std::string& path) {
@@ -101,7 +96,7 @@ void resolve_on_program_drive(const std::vector<std::string>& parts, ResolvedPat
         result.error = error_path_not_found;
         return;
     }
-    result.exists = program_exists(text_of_directory_form(form));
+    result.exists = drive_z_has(text_of_directory_form(form).c_str());
     if (!result.exists) {
         result.error = error_file_not_found;
     }
@@ -191,14 +186,6 @@ std::string host_path_of(uint8_t drive, const char form[directory_form_length], 
         return found->host_path;
     }
     return machine().drive_roots[drive] + "/" + text_of_directory_form(form);
-}
-
-void set_program_lookup(ProgramLookup lookup) {
-    program_lookup = lookup != nullptr ? lookup : builtin_program;
-}
-
-bool program_exists(const std::string& name) {
-    return program_lookup(name);
 }
 
 }  // namespace dos

@@ -42,10 +42,4 @@ ResolvedPath resolve_path(const char* dos_path);
 // created; empty when the drive is none.
 std::string host_path_of(uint8_t drive, const char form[directory_form_length], bool& exists);
 
-// Drive Z: holds the emulated DOS's programs. The name is the last part of the path, upper
-// case ("COMMAND.COM"). Replaceable by the code that runs them.
-using ProgramLookup = bool (*)(const std::string& name);
-void set_program_lookup(ProgramLookup lookup);
-bool program_exists(const std::string& name);
-
 }  // namespace dos

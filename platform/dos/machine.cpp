@@ -1,7 +1,6 @@
 #include "platform/dos/machine.h"
 
 #include "platform/dos/dos_names.h"
-#include "platform/dos/drives.h"
 #include "platform/dos/exec.h"
 #include "platform/host/files.h"
 
@@ -56,7 +55,6 @@ void start_machine(host::Host& host, const PcConfig& config) {
     reset_fcb_files();
     reset_searches();
     reset_exec_state();
-    set_program_lookup([](const std::string& name) { return drive_z_has(name.c_str()); });
 }
 
 void stop_machine() {
