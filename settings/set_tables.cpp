@@ -1,18 +1,12 @@
 #include "settings/set_tables.h"
 
-#include <cstddef>
+#include <iterator>
 
 #include "settings/settings.h"
 
 namespace tarnel {
 
 namespace {
-
-template <std::size_t n>
-constexpr KeywordTable table_of(const KeywordEntry (&entries)[n]) {
-    static_assert(n <= 255);
-    return {entries, static_cast<uint8_t>(n)};
-}
 
 constexpr KeywordEntry on_off_entries[] = {{"OFF", 0}, {"ON", 1}};
 
@@ -47,15 +41,15 @@ constexpr KeywordEntry parity_entries[] = {{"EVEN", parity_even},
 
 }  // namespace
 
-const KeywordTable on_off_table = table_of(on_off_entries);
-const KeywordTable baud_table = table_of(baud_entries);
-const KeywordTable block_check_table = table_of(block_check_entries);
-const KeywordTable destination_table = table_of(destination_entries);
-const KeywordTable eof_table = table_of(eof_entries);
-const KeywordTable flow_table = table_of(flow_entries);
-const KeywordTable handshake_table = table_of(handshake_entries);
-const KeywordTable incomplete_table = table_of(incomplete_entries);
-const KeywordTable parity_table = table_of(parity_entries);
+const KeywordTable on_off_table = {on_off_entries, std::size(on_off_entries)};
+const KeywordTable baud_table = {baud_entries, std::size(baud_entries)};
+const KeywordTable block_check_table = {block_check_entries, std::size(block_check_entries)};
+const KeywordTable destination_table = {destination_entries, std::size(destination_entries)};
+const KeywordTable eof_table = {eof_entries, std::size(eof_entries)};
+const KeywordTable flow_table = {flow_entries, std::size(flow_entries)};
+const KeywordTable handshake_table = {handshake_entries, std::size(handshake_entries)};
+const KeywordTable incomplete_table = {incomplete_entries, std::size(incomplete_entries)};
+const KeywordTable parity_table = {parity_entries, std::size(parity_entries)};
 
 const char* keyword_for_value(const KeywordTable& table, uint16_t value) {
     for (uint8_t i = 0; i < table.count; ++i) {
