@@ -31,16 +31,11 @@ bool generic_transaction(uint8_t letter) {
     sys_port_open();
     use_type_one_check();
     for (;;) {
-        if (request_aborted()) {
-            end_request();
+        const RequestTry tried = try_request(generic_tries, 'G', &letter, 1);
+        if (tried == RequestTry::ended) {
             return false;
         }
-        if (protocol_state.packet_tries >= generic_tries) {
-            return give_up(letter);
-        }
-        ++protocol_state.packet_tries;
-        const RequestTry tried = try_request('G', &letter, 1);
-        if (tried == RequestTry::send_failed) {
+        if (tried == RequestTry::given_up) {
             return give_up(letter);
         }
         if (tried == RequestTry::no_answer) {

@@ -15,7 +15,7 @@ GetRequest get_request;
 namespace {
 
 // Six sends are allowed, not five.
-constexpr uint8_t last_get_try = 5;
+constexpr uint8_t get_tries = 6;
 
 void get_failed() {
     if (!request_aborted() && !settings.remote) {
@@ -37,17 +37,11 @@ void show_request() {
 // R above all) brings the request again, so that one bad character does not end the GET.
 bool answer_arrived() {
     for (;;) {
-        if (request_aborted()) {
-            end_request();
+        const RequestTry tried = try_request(get_tries, 'R', get_request.text, get_request.length);
+        if (tried == RequestTry::ended) {
             return false;
         }
-        if (protocol_state.packet_tries > last_get_try) {
-            get_failed();
-            return false;
-        }
-        ++protocol_state.packet_tries;
-        const RequestTry tried = try_request('R', get_request.text, get_request.length);
-        if (tried == RequestTry::send_failed) {
+        if (tried == RequestTry::given_up) {
             get_failed();
             return false;
         }

@@ -73,18 +73,12 @@ void send_and_answer(uint8_t packet_type) {
     transfer_counters.retries = 0;
     const RemoteRequest& request = remote_request;
     for (;;) {
-        if (request_aborted()) {
-            end_request();
+        const RequestTry tried = try_request(remote_tries, packet_type, request.data,
+                                             request.length, request.holds_password);
+        if (tried == RequestTry::ended) {
             return;
         }
-        if (protocol_state.packet_tries >= remote_tries) {
-            give_up();
-            return;
-        }
-        ++protocol_state.packet_tries;
-        const RequestTry tried =
-            try_request(packet_type, request.data, request.length, request.holds_password);
-        if (tried == RequestTry::send_failed) {
+        if (tried == RequestTry::given_up) {
             give_up();
             return;
         }

@@ -44,7 +44,16 @@ bool send_request(uint8_t type, bool secret) {
 
 }  // namespace
 
-RequestTry try_request(uint8_t type, const uint8_t* request, int length, bool secret) {
+RequestTry try_request(uint8_t limit, uint8_t type, const uint8_t* request, int length,
+                       bool secret) {
+    if (request_aborted()) {
+        end_request();
+        return RequestTry::ended;
+    }
+    if (protocol_state.packet_tries >= limit) {
+        return RequestTry::given_up;
+    }
+    ++protocol_state.packet_tries;
     put_request(request, length);
     settings.block_check = 1;
     const bool sent = send_request(type, secret);
@@ -53,7 +62,7 @@ RequestTry try_request(uint8_t type, const uint8_t* request, int length, bool se
     }
     if (!sent) {
         restore_block_check();
-        return RequestTry::send_failed;
+        return RequestTry::given_up;
     }
     const bool received = receive_packet();
     restore_block_check();
