@@ -56,6 +56,9 @@ void encode_in_place(int count);
 // Leaves the file decoder alone.
 void decode_in_place();
 
+// decode_in_place for any packet but an error packet, whose text travels unencoded.
+void decode_unless_error();
+
 // Before each file sent: run counting from scratch, active prefix from repeat_prefix, the
 // source empty (the first encode_data refills).
 void start_file_encoding();

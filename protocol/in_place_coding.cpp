@@ -40,4 +40,10 @@ void decode_in_place() {
     incoming_packet.data_length = static_cast<uint16_t>(length);
 }
 
+void decode_unless_error() {
+    if (incoming_packet.type != 'E') {
+        decode_in_place();
+    }
+}
+
 }  // namespace tarnel

@@ -210,9 +210,7 @@ void receive_file_header_step() {
         repeated_send_init();
         return;
     }
-    if (incoming_packet.type != 'E') {
-        decode_in_place();
-    }
+    decode_unless_error();
     if (incoming_packet.type == 'Z') {
         answer_repeat(packet_tries_limit, "?Unable to receive end of file$");
         return;
@@ -234,9 +232,7 @@ void receive_data_step() {
         data_packet();
         return;
     }
-    if (incoming_packet.type != 'E') {
-        decode_in_place();
-    }
+    decode_unless_error();
     switch (incoming_packet.type) {
         case 'F':
         case 'X':

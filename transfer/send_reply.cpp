@@ -34,10 +34,8 @@ Reply wait_for_acknowledgement() {
         count_retry();
         return Reply::send_again;
     }
+    decode_unless_error();
     const Packet& reply = incoming_packet;
-    if (reply.type != 'E') {
-        decode_in_place();
-    }
     switch (reply.type) {
         case 'Y':
             if (reply.sequence_number != protocol_state.sequence_number) {
