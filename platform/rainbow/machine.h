@@ -109,10 +109,8 @@ class RainbowMachine {
 
     Upd7201& serial() { return serial_; }
     RainbowConsole& console() { return console_; }
-    ScreenMemory& screen_memory() { return screen_; }
     uint8_t generator() const { return generator_; }
     bool line_held() const { return line_held_; }
-    bool interrupts_enabled() const { return interrupts_enabled_; }
     int open_screen_reads() const { return screen_reads_; }
 
   private:

@@ -32,7 +32,6 @@ class VtScreen {
     void write_cells(int row, int column, const uint8_t* characters, const uint8_t* attributes,
                      int count);
 
-    int rows() const { return screen_rows; }
     int columns() const { return columns_; }
     int cursor_row() const { return row_; }
     // The column the cursor stands on (the last one while a wrap is pending).

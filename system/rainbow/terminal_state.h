@@ -23,7 +23,6 @@ class LineStack {
   public:
     void push(const ScreenLine& line);
     bool pop(ScreenLine& line);
-    int size() const { return count_; }
     void clear() { count_ = 0; }
 
   private:
