@@ -76,6 +76,11 @@ class DataCoding : public ::testing::Test {
         std::vector<Bytes> packets;
         while (const int length = encode_data(next_record)) {
             packets.emplace_back(encoded_data, encoded_data + length);
+            // Each packet carries at least one byte of the file.
+            if (packets.size() > data.size()) {
+                ADD_FAILURE() << "the encoder does not come to the end of the file";
+                break;
+            }
         }
         return packets;
     }
