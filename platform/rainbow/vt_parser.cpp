@@ -40,11 +40,6 @@ const VtParser::Step VtParser::steps[] = {
     &VtParser::on_csi_ignore, &VtParser::on_string,    &VtParser::on_string_escape,
 };
 
-void VtParser::reset() {
-    state_ = ground;
-    pending_ = VtEvent{};
-}
-
 std::optional<VtEvent> VtParser::feed(uint8_t c) {
     if (c == del) {
         return std::nullopt;

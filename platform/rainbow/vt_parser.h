@@ -34,7 +34,6 @@ struct VtEvent {
 class VtParser {
   public:
     std::optional<VtEvent> feed(uint8_t c);
-    void reset();
     // Between sequences: the last byte ended whatever it began.
     bool in_ground() const { return state_ == ground; }
     // Inside an operating-system command or device-control string.
