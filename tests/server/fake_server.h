@@ -48,20 +48,4 @@ class FakeServer {
     size_t next_ = 0;
 };
 
-// A server's packets for files after its Send-Init: F, D, Z for each, then B, numbered from 1.
-inline std::vector<std::string> file_packets(
-    const std::vector<std::pair<std::string, std::string>>& files, char header = 'F') {
-    std::vector<std::string> packets;
-    int seq = 1;
-    for (const auto& [name, contents] : files) {
-        packets.push_back(frame(header, seq++, encoded(name)));
-        if (!contents.empty()) {
-            packets.push_back(frame('D', seq++, encoded(contents)));
-        }
-        packets.push_back(frame('Z', seq++, ""));
-    }
-    packets.push_back(frame('B', seq, ""));
-    return packets;
-}
-
 }  // namespace tarnel::test

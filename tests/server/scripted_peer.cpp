@@ -130,6 +130,26 @@ std::vector<SentFile> files_in(const std::vector<PeerPacket>& packets) {
     return files;
 }
 
+std::vector<std::string> file_packets(const std::vector<OutgoingFile>& files) {
+    std::vector<std::string> packets;
+    int seq = 1;
+    for (const OutgoingFile& file : files) {
+        packets.push_back(frame('F', seq++ % 64, encoded(file.name)));
+        for (size_t at = 0; at < file.contents.size(); at += 40) {
+            packets.push_back(frame('D', seq++ % 64, encoded(file.contents.substr(at, 40))));
+        }
+        packets.push_back(frame('Z', seq++ % 64, ""));
+    }
+    packets.push_back(frame('B', seq % 64, ""));
+    return packets;
+}
+
+std::vector<std::string> packets_sending(const std::vector<OutgoingFile>& files) {
+    std::vector<std::string> packets = file_packets(files);
+    packets.insert(packets.begin(), frame('S', 0, default_parameters));
+    return packets;
+}
+
 ScriptedPeer::ScriptedPeer(FakeLine& line, Script script)
     : line_(line), script_(std::move(script)) {
     line_.on_write([this](uint8_t c, FakeLine&) { take(static_cast<char>(c)); });

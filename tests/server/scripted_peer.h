@@ -41,6 +41,18 @@ struct SentFile {
 // The files in the packets a sender wrote, as the receiver sees them.
 std::vector<SentFile> files_in(const std::vector<PeerPacket>& packets);
 
+// A file as a sender has it.
+struct OutgoingFile {
+    std::string name;
+    std::string contents;
+};
+
+// A sender's packets for files after its Send-Init, numbered from 1: F, then D packets of 40
+// bytes of the file at most, and Z for each file; then B.
+std::vector<std::string> file_packets(const std::vector<OutgoingFile>& files);
+// The Send-Init with the default parameters, then the file packets.
+std::vector<std::string> packets_sending(const std::vector<OutgoingFile>& files);
+
 // The nine Send-Init fields with every default: the peer takes what it is offered.
 inline constexpr std::string_view default_parameters = "~- @-#Y1~";
 
