@@ -1,5 +1,5 @@
 #include "platform/dos/dos.h"
-#include "system/plain_terminal.h"
+#include "system/plain/plain_terminal.h"
 #include "system/system_layer.h"
 
 namespace tarnel {

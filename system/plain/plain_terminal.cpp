@@ -1,4 +1,4 @@
-#include "system/plain_terminal.h"
+#include "system/plain/plain_terminal.h"
 
 #include "platform/dos/dos.h"
 #include "system/system_layer.h"
