@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "system/system_layer.h"
 #include "terminal/key_definitions.h"
 
@@ -30,7 +32,7 @@ constexpr KeywordEntry key_names[] = {
     {"SELECT", 0x121},
 };
 
-constexpr KeywordTable rainbow_key_names = {key_names, 20};
+constexpr KeywordTable rainbow_key_names = {key_names, std::size(key_names)};
 
 }  // namespace
 
