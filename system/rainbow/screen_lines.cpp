@@ -11,12 +11,6 @@ namespace tarnel {
 
 namespace {
 
-uint16_t line_place(int row) {
-    const uint16_t entry = static_cast<uint16_t>(rainbow::line_places_offset + 2 * (row - 1));
-    return static_cast<uint16_t>(rainbow::peek(rainbow::screen_segment, entry) |
-                                 rainbow::peek(rainbow::screen_segment, entry + 1) << 8);
-}
-
 // The characters before the line's end marker, at most as many as the screen has columns.
 uint8_t shown_length(const ScreenLine& line) {
     const int columns = rainbow::peek(rainbow::screen_segment, rainbow::columns_offset);
@@ -31,6 +25,12 @@ uint8_t shown_length(const ScreenLine& line) {
 }  // namespace
 
 TerminalState terminal_state;
+
+uint16_t line_place(int row) {
+    const uint16_t entry = static_cast<uint16_t>(rainbow::line_places_offset + 2 * (row - 1));
+    return static_cast<uint16_t>(rainbow::peek(rainbow::screen_segment, entry) |
+                                 rainbow::peek(rainbow::screen_segment, entry + 1) << 8);
+}
 
 void reset_terminal_state() {
     terminal_state.used = false;

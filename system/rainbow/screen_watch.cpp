@@ -63,12 +63,6 @@ void watch(SequenceWatcher& watcher, uint8_t c) {
     }
 }
 
-uint16_t top_line_place() {
-    return static_cast<uint16_t>(
-        rainbow::peek(rainbow::screen_segment, rainbow::line_places_offset) |
-        rainbow::peek(rainbow::screen_segment, rainbow::line_places_offset + 1) << 8);
-}
-
 }  // namespace
 
 void watch_sequences(uint8_t c) {
@@ -94,10 +88,10 @@ void show_on_screen(uint8_t c) {
     uint16_t place = 0;
     if (on_bottom_row) {
         copy_screen_line(1, top);
-        place = top_line_place();
+        place = line_place(1);
     }
     dos::fast_console_output(c);  // interrupt 29h
-    if (on_bottom_row && top_line_place() != place) {
+    if (on_bottom_row && line_place(1) != place) {
         terminal_state.lines_above.push(top);
     }
 }

@@ -48,6 +48,8 @@ extern TerminalState terminal_state;
 void reset_terminal_state();
 
 // ---- Screen lines (rows from 1) ----
+// Where the row's line lies in screen memory, from the table of line places.
+uint16_t line_place(int row);
 void copy_screen_line(int row, ScreenLine& line);
 void write_screen_line(int row, const ScreenLine& line, uint8_t mode);
 void save_cursor();
