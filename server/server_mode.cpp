@@ -53,6 +53,14 @@ bool serve_one_request() {
             return true;
         case 'E':
             return true;
+        case 'D':
+        case 'F':
+        case 'Z':
+        case 'B':
+            // What a sender interrupted on this side goes on retrying: the NAK lets it come to
+            // its own end, where an error packet would end it with a refusal it never asked for.
+            send_nak();
+            return true;
         default:
             send_error_packet("Tarnel-MS: Unknown server command$");
             return true;

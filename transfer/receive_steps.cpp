@@ -131,6 +131,13 @@ void end_of_file_packet() {
     transfer_file.open_for_receiving = false;
 }
 
+// Before the Send-Init, anything but an S or an error packet is what an earlier exchange left
+// on the line (the packets a sender went on retrying after this side was interrupted): it
+// costs one try of the wait, not the transfer.
+bool leftover_of_earlier_exchange() {
+    return incoming_packet.type != 'S' && incoming_packet.type != 'E';
+}
+
 }  // namespace
 
 void take_send_init() {
@@ -190,6 +197,10 @@ void receive_init_step() {
         restore_block_check();
         if (!received) {
             missed_packet();
+            return;
+        }
+        if (leftover_of_earlier_exchange()) {
+            count_retry_and_nak();
             return;
         }
     }

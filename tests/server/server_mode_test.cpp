@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Tarnel-MS: Unknown generic command"},
         AnswerCase{"host command", frame('C', 0, "dir"), "E", "Tarnel-MS: Unknown server command"},
         AnswerCase{"stray ACK", frame('Y', 0, ""), "E", "Tarnel-MS: Unknown server command"},
-        AnswerCase{"data packet", frame('D', 3, "abc"), "E", "Tarnel-MS: Unknown server command"},
+        // What a sender interrupted on this side goes on retrying is NAKed, not refused.
+        AnswerCase{"leftover data packet", frame('D', 3, "abc"), "N", ""},
+        AnswerCase{"leftover end of file", frame('Z', 4, ""), "N", ""},
+        AnswerCase{"leftover file header", frame('F', 1, "OLD.TXT"), "N", ""},
+        AnswerCase{"leftover break", frame('B', 5, ""), "N", ""},
         AnswerCase{"client error", frame('E', 0, "Disk on fire"), "", ""},
         AnswerCase{"parameters", frame('I', 0, default_parameters), "Y", ""},
         AnswerCase{"parameters of 8-bit garbage", frame('I', 0, "\xFF\x80\x81\xFE\x90\xA3"), "Y",

@@ -308,6 +308,42 @@ TEST_F(Receive, AHeaderWithTheWrongNumberIsNakedWithoutARetry) {
     EXPECT_EQ(pc.read_file("FOO.TXT"), "foo");
 }
 
+// A sender interrupted on this side goes on retrying its packets; the next RECEIVE finds them
+// on the line before the new Send-Init.
+TEST_F(Receive, LeftoversOfAnEarlierTransferAreNakedBeforeTheSendInit) {
+    std::vector<std::string> packets = packets_sending({{"FOO.TXT", "foo"}});
+    packets.insert(packets.begin(), {frame('D', 5, "old data"), frame('Z', 6, "")});
+    sender_sends(packets);
+    intercept([this](const PeerPacket& packet) {
+        if (packet.type == 'N') {
+            EXPECT_EQ(packet.seq, 0);
+            send_next();
+            return true;
+        }
+        return false;
+    });
+    const std::string screen = session("receive\r");
+    EXPECT_EQ(answers(), "NNYYYYY");
+    EXPECT_EQ(pc.read_file("FOO.TXT"), "foo");
+    EXPECT_TRUE(shows(screen, "Completed"));
+    EXPECT_EQ(transfer_counters.retries, 2);
+}
+
+TEST_F(Receive, LeftoversWithoutEndUseUpTheTriesOfTheInitWait) {
+    intercept([this](const PeerPacket& packet) {
+        if (packet.type == 'N') {
+            queue(frame('D', 3, "old data"));
+            return true;
+        }
+        return false;
+    });
+    queue(frame('D', 3, "old data"));
+    const std::string screen = session("receive\r");
+    EXPECT_EQ(answers(), std::string(16, 'N') + "E");
+    EXPECT_EQ(peer.received().back().data, "?Unable to receive initiate");
+    EXPECT_TRUE(shows(screen, "Failed"));
+}
+
 TEST_F(Receive, MisnumberedDataFiveTimesOverEndsTheTransfer) {
     std::vector<std::string> packets = packets_sending({{"FOO.TXT", "foo"}});
     packets.resize(2);
