@@ -52,6 +52,12 @@ class Output {
     int free_;
 };
 
+// A count of 0 writes the byte once, and so does a count character outside space..tilde: a
+// damaged field must not write up to 255 copies.
+uint8_t copies_from_count(uint8_t c) {
+    return (c <= ' ' || c > '~') ? 1 : value_from_printable(c);
+}
+
 }  // namespace
 
 void set_decoder_output(uint8_t* buffer, int16_t size) {
@@ -71,7 +77,7 @@ bool decode_into(EncoderState& state, const uint8_t* chars, int count, FlushOutp
             if (i + 1 >= count) {
                 break;
             }
-            copies = value_from_printable(chars[i++]);  // a count even when it looks like a prefix
+            copies = copies_from_count(chars[i++]);  // a count even when it looks like a prefix
             x = chars[i++];
         }
         uint8_t high = 0;
@@ -91,7 +97,7 @@ bool decode_into(EncoderState& state, const uint8_t* chars, int count, FlushOutp
             const uint8_t y = x & 0x7F;
             x = p.is_prefix(y) ? y : control_flip(y);
         }
-        if (!output.write(x | high, copies == 0 ? 1 : copies, flush)) {
+        if (!output.write(x | high, copies, flush)) {
             return false;
         }
     }

@@ -1,3 +1,4 @@
+#include "protocol/packet_io.h"
 #include "protocol/printable.h"
 #include "protocol/protocol_state.h"
 #include "protocol/repeat_prefix.h"
@@ -21,11 +22,16 @@ void settle_maxl(const uint8_t* field) {
     }
 }
 
+// A peer's 0 asks for no time-out at all, which would leave a wait with the timer on hanging
+// for ever on one lost character: it gets the default instead.
 void settle_time(const uint8_t* field) {
     if (field == nullptr) {
         settings.send_timeout = 8;
     } else if (settings.send_timeout == 8) {
         uint8_t t = value_from_printable(*field);
+        if (t == 0) {
+            return;
+        }
         // Two sides timing out together would collide again and again.
         if (t == settings.receive_timeout) {
             t += 5;
@@ -120,11 +126,23 @@ uint8_t settle_eight_bit_prefix(uint8_t ours, uint8_t peers) {
     return usable_prefix(ours);
 }
 
-void apply_peer_init(const uint8_t* data, int length) {
+bool usable_control_prefix(uint8_t c) {
+    return c < control_image_first || c > control_image_last;
+}
+
+bool apply_peer_init(const uint8_t* data, int length) {
+    if (length > qctl_field && !usable_control_prefix(data[qctl_field])) {
+        return false;
+    }
     for (int i = 0; i < send_init_length; ++i) {
         field_rules[i](i < length ? data + i : nullptr);
     }
     protocol_state.agreed_block_check = settings.block_check;
+    return true;
+}
+
+void refuse_peer_init() {
+    send_error_packet("Tarnel-MS: Unusable control prefix$");
 }
 
 }  // namespace tarnel

@@ -30,4 +30,8 @@ void abort_transfer();
 // the text of an error packet.
 void abandon_unexpected();
 
+// A peer whose parameters were refused: the reason shown and sent in an error packet, then
+// abort_transfer.
+void abandon_refused_peer();
+
 }  // namespace tarnel

@@ -7,13 +7,27 @@
 namespace tarnel {
 
 constexpr int send_init_length = 9;
+// The index of QCTL among the fields.
+constexpr int qctl_field = 5;
 
 // Writes the nine fields at data and returns 9. CHKT announces block_check.
 int build_send_init(uint8_t* data);
 
+// "?" to "_" are the images of the control characters: with one of them as its control
+// prefix, a side sends 01h and the letter "A" alike as "AA" (with "A"), and no receiver can
+// tell them apart.
+constexpr uint8_t control_image_first = '?';
+constexpr uint8_t control_image_last = '_';
+bool usable_control_prefix(uint8_t c);
+
 // Settles the send-side values from the peer's fields, in field order, and notes the agreed
-// block-check type in protocol_state.agreed_block_check.
-void apply_peer_init(const uint8_t* data, int length);
+// block-check type in protocol_state.agreed_block_check. A peer whose QCTL is no usable
+// control prefix is refused: nothing is settled, and false comes back.
+[[nodiscard]] bool apply_peer_init(const uint8_t* data, int length);
+
+// The error packet that ends an exchange whose peer was refused, and what the user is shown.
+void refuse_peer_init();
+constexpr const char* unusable_prefix_message = "?Unusable control prefix$";
 
 // The 8-bit prefix rule: ours is the current eight_bit_prefix, the peer's its QBIN.
 uint8_t settle_eight_bit_prefix(uint8_t ours, uint8_t peers);

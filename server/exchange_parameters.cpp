@@ -1,5 +1,6 @@
 // The "I" exchange that opens GET and REMOTE: this side's parameters out, the server's settled.
 
+#include "platform/dos/dos.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
 #include "protocol/protocol_state.h"
@@ -22,7 +23,16 @@ bool send_parameters() {
     return send_packet('I');
 }
 
-enum class Answer { settled, try_again };
+enum class Answer { settled, refused, try_again };
+
+// A server refused is told why, and the request ends as if aborted.
+Answer refuse_server() {
+    dos::display_string("\r\n$");                  // 09h
+    dos::display_string(unusable_prefix_message);  // 09h
+    refuse_peer_init();
+    protocol_state.transfer_state = 'A';
+    return Answer::refused;
+}
 
 Answer take_answer() {
     if (incoming_packet.type == 'E') {
@@ -32,7 +42,9 @@ Answer take_answer() {
         incoming_packet.sequence_number != protocol_state.sequence_number) {
         return Answer::try_again;
     }
-    apply_peer_init(packet_data, incoming_packet.data_length);
+    if (!apply_peer_init(packet_data, incoming_packet.data_length)) {
+        return refuse_server();
+    }
     // The type agreed here is the one to put back after the request.
     protocol_state.saved_block_check = settings.block_check;
     compute_data_capacity();
@@ -58,8 +70,16 @@ bool exchange_parameters() {
         }
         const bool received = receive_packet();
         restore_block_check();
-        if (received && take_answer() == Answer::settled) {
-            return true;
+        if (!received) {
+            continue;
+        }
+        switch (take_answer()) {
+            case Answer::settled:
+                return true;
+            case Answer::refused:
+                return false;
+            case Answer::try_again:
+                break;
         }
     }
 }

@@ -16,9 +16,12 @@ namespace tarnel {
 namespace {
 
 // The acknowledgement of a Send-Init or an "I" carries this side's parameters with type 1;
-// afterwards the agreed type is in use.
+// afterwards the agreed type is in use. A client refused gets an error packet instead.
 bool acknowledge_parameters() {
-    apply_peer_init(packet_data, incoming_packet.data_length);
+    if (!apply_peer_init(packet_data, incoming_packet.data_length)) {
+        refuse_peer_init();
+        return false;
+    }
     compute_data_capacity();
     outgoing_packet.sequence_number = incoming_packet.sequence_number;
     return acknowledge_send_init();

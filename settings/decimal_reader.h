@@ -9,9 +9,12 @@ namespace tarnel {
 struct DecimalRange {
     uint8_t low;
     uint8_t high;
-    const char* help;                // dollar-ended, shown for "?"
-    const char* error;               // dollar-ended, shown for a number out of range
-    bool refuses_printable = false;  // 32 to 126 lie inside the range but are refused too
+    const char* help;   // dollar-ended, shown for "?"
+    const char* error;  // dollar-ended, shown for a number out of range
+    // A stretch inside the range that is refused too (none when refused_low is above
+    // refused_high).
+    uint8_t refused_low = 1;
+    uint8_t refused_high = 0;
 };
 
 // What one character does to the number being read.

@@ -32,7 +32,7 @@ bool decimal_in_range(const DecimalRange& range, uint16_t number) {
     if (number < range.low || number > range.high) {
         return false;
     }
-    return !(range.refuses_printable && number >= 32 && number <= 126);
+    return number < range.refused_low || number > range.refused_high;
 }
 
 }  // namespace tarnel

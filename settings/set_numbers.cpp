@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "command/parser.h"
+#include "protocol/send_init.h"
 #include "settings/decimal_reader.h"
 #include "settings/set_handlers.h"
 #include "settings/settings.h"
@@ -26,13 +27,15 @@ constexpr PacketParameter packet_parameters[] = {
     {{20, 94, "\r\nDecimal number between 20 and 94$", "\r\nIllegal packet length$"},
      &Settings::send_packet_length,
      &Settings::receive_packet_length},
-    {{0, 127, "\r\nDecimal number between 0 and 31 or 127$", "\r\nIllegal pad character$", true},
+    {{0, 127, "\r\nDecimal number between 0 and 31 or 127$", "\r\nIllegal pad character$", ' ',
+      '~'},
      &Settings::send_padchar,
      &Settings::receive_padchar},
     {{0, 99, "\r\nDecimal number between 0 and 99$", "\r\nIllegal number of pad characters$"},
      &Settings::send_padding,
      &Settings::receive_padding},
-    {{33, 126, "\r\nDecimal number between 33 and 126$", "\r\nIllegal control character prefix$"},
+    {{33, 126, "\r\nDecimal number between 33 and 62 or 96 and 126$",
+      "\r\nIllegal control character prefix$", control_image_first, control_image_last},
      &Settings::send_prefix,
      &Settings::receive_prefix},
     {{0, 31, "\r\nDecimal number between 0 and 31$", "\r\nIllegal start-of-packet character$"},

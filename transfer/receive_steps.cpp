@@ -145,10 +145,13 @@ void take_send_init() {
         abandon_unexpected();
         return;
     }
+    if (!apply_peer_init(packet_data, incoming_packet.data_length)) {
+        abandon_refused_peer();
+        return;
+    }
     pass_tries_on();
     protocol_state.sequence_number = next_sequence(incoming_packet.sequence_number);
     ++transfer_counters.packets;
-    apply_peer_init(packet_data, incoming_packet.data_length);
     outgoing_packet.sequence_number = incoming_packet.sequence_number;
     if (!acknowledge_send_init()) {
         abort_transfer();

@@ -70,8 +70,11 @@ void send_init_step() {
     switch (incoming_packet.type) {
         case 'Y':
             if (incoming_packet.sequence_number == protocol_state.sequence_number) {
+                if (!apply_peer_init(packet_data, incoming_packet.data_length)) {
+                    abandon_refused_peer();
+                    return;
+                }
                 accept_acknowledgement();
-                apply_peer_init(packet_data, incoming_packet.data_length);
                 compute_data_capacity();
                 protocol_state.transfer_state = 'F';
                 open_send_file();

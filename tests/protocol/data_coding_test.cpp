@@ -11,6 +11,7 @@
 #include "protocol/packet.h"
 #include "protocol/protocol_state.h"
 #include "protocol/repeat_prefix.h"
+#include "protocol/send_init.h"
 #include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
 
@@ -197,6 +198,10 @@ TEST_F(DataCoding, DecoderEdgeCases) {
         {"count of zero", bytes("~ a"), bytes("a")},
         {"count that looks like a prefix", bytes("~#a"), bytes("aaa")},
         {"count of 94", bytes("~~b"), Bytes(94, 'b')},
+        {"count below space", {'~', 0x1F, 'c'}, bytes("c")},
+        {"count of NUL", {'~', 0, 'c'}, bytes("c")},
+        {"count of DEL", {'~', 127, 'c'}, bytes("c")},
+        {"count with the eighth bit", {'~', '#' | 0x80, 'c'}, bytes("c")},
         {"ends after the control prefix", bytes("ab#"), bytes("ab")},
         {"ends after the repeat prefix", bytes("a~"), bytes("a")},
         {"ends after the count", bytes("a~#"), bytes("a")},
@@ -207,6 +212,27 @@ TEST_F(DataCoding, DecoderEdgeCases) {
         received.clear();
         EXPECT_EQ(decode_packets({c.field}), c.plain) << c.what;
     }
+}
+
+// A control prefix from "?" to "_" is the image of a control character: with "A", 01h and the
+// letter itself are both sent as "AA". Every other prefix brings every byte value back.
+TEST_F(DataCoding, EveryByteValueWithEveryControlPrefix) {
+    Bytes every_value(256);
+    for (int i = 0; i < 256; ++i) {
+        every_value[i] = static_cast<uint8_t>(i);
+    }
+    for (int prefix = '!'; prefix <= '~'; ++prefix) {
+        protocol_test::reset_all();
+        settings.send_prefix = settings.receive_prefix = static_cast<uint8_t>(prefix);
+        repeat_prefix = prefix == '~' ? 0 : '~';
+        compute_data_capacity();
+        received.clear();
+        const bool round_trip = decode_packets(encode_file(every_value)) == every_value;
+        EXPECT_EQ(round_trip, usable_control_prefix(static_cast<uint8_t>(prefix)))
+            << static_cast<char>(prefix);
+    }
+    settings.send_prefix = 'A';
+    EXPECT_EQ(joined(encode_file({0x01})), joined(encode_file(bytes("A"))));
 }
 
 TEST_F(DataCoding, FullBufferIsFlushedBeforeTheNextByte) {

@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tarnel;
     protocol_test::reset_all();
     const int length = static_cast<int>(size < 40 ? size : 40);
-    apply_peer_init(data, length);
+    // A refused peer settles nothing.
+    if (!apply_peer_init(data, length) && settings.send_packet_length != 80) {
+        __builtin_trap();
+    }
     if (settings.send_packet_length < 20 || settings.send_packet_length > 94 ||
         settings.block_check < 1 || settings.block_check > 3) {
         __builtin_trap();

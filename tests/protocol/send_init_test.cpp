@@ -28,9 +28,9 @@ class SendInit : public ::testing::Test {
   protected:
     void SetUp() override { protocol_test::reset_all(); }
 
-    static void apply(const std::string& fields) {
-        apply_peer_init(reinterpret_cast<const uint8_t*>(fields.data()),
-                        static_cast<int>(fields.size()));
+    static bool apply(const std::string& fields) {
+        return apply_peer_init(reinterpret_cast<const uint8_t*>(fields.data()),
+                               static_cast<int>(fields.size()));
     }
 };
 
@@ -83,6 +83,7 @@ TEST_F(SendInit, FieldRules) {
          [] { return settings.send_packet_length == 60; }},
         {"TIME equal to ours", [] {}, "~-", [] { return settings.send_timeout == 18; }},
         {"TIME 5", [] {}, "~%", [] { return settings.send_timeout == 5; }},
+        {"TIME 0 is the default", [] {}, "~ ", [] { return settings.send_timeout == 8; }},
         {"NPAD 3", [] {}, "~-#", [] { return settings.send_padding == 3; }},
         {"PADC DEL", [] {}, "~- ?", [] { return settings.send_padchar == 127; }},
         {"PADC A", [] {}, "~- A", [] { return settings.send_padchar == 1; }},
@@ -114,8 +115,25 @@ TEST_F(SendInit, FieldRules) {
     for (const FieldCase& c : cases) {
         protocol_test::reset_all();
         c.before();
-        apply(c.fields);
+        EXPECT_TRUE(apply(c.fields)) << c.what;
         EXPECT_TRUE(c.holds()) << c.what;
+    }
+}
+
+// "?" to "_" as QCTL would make a control character and its image one; such a peer settles
+// nothing.
+TEST_F(SendInit, AControlImageAsQctlIsRefused) {
+    for (const char qctl : {'?', 'A', '_'}) {
+        protocol_test::reset_all();
+        EXPECT_FALSE(apply(std::string("*- @*") + qctl + "Y1~")) << qctl;
+        EXPECT_EQ(settings.send_packet_length, 80) << qctl;
+        EXPECT_EQ(settings.send_eol, 13) << qctl;
+        EXPECT_EQ(settings.receive_prefix, '#') << qctl;
+    }
+    for (const char qctl : {'>', '`'}) {
+        protocol_test::reset_all();
+        EXPECT_TRUE(apply(std::string("~- @-") + qctl + "Y1~")) << qctl;
+        EXPECT_EQ(settings.receive_prefix, qctl);
     }
 }
 
@@ -156,7 +174,7 @@ TEST_F(SendInit, RepeatedSendInitKeepsTheAgreedType) {
     machine.arrive(send_init);
     ASSERT_TRUE(receive_packet());
     EXPECT_EQ(settings.block_check, 1);
-    apply_peer_init(incoming_packet.data, incoming_packet.data_length);
+    ASSERT_TRUE(apply_peer_init(incoming_packet.data, incoming_packet.data_length));
     outgoing_packet.sequence_number = incoming_packet.sequence_number;
     ASSERT_TRUE(acknowledge_send_init());
     EXPECT_EQ(settings.block_check, 3);
@@ -182,7 +200,7 @@ TEST_F(SendInit, RepeatedSendInitKeepsTheAgreedType) {
     machine.arrive(first_ack);
     ASSERT_TRUE(receive_packet());
     settings.block_check = 3;  // restored from saved_block_check
-    apply_peer_init(incoming_packet.data, incoming_packet.data_length);
+    ASSERT_TRUE(apply_peer_init(incoming_packet.data, incoming_packet.data_length));
     EXPECT_EQ(settings.block_check, 3);
 }
 

@@ -160,6 +160,16 @@ TEST_F(ClientRequests, AServerThatRefusesTheParameterExchangeStillGetsTheRequest
     EXPECT_EQ(pc.read_file("FOO.TXT"), "foo");
 }
 
+// "A" as the server's control prefix would make 01h and "A" one: the request is not sent.
+TEST_F(ClientRequests, AServerWithAControlImageAsPrefixIsRefused) {
+    server.parameters = "~- @-AY1~";
+    server.answers = {send_init};
+    const std::string screen = session("get foo.txt\r");
+    EXPECT_EQ(server.peer.types_received(), "IE");
+    EXPECT_EQ(server.peer.received().back().data, "Tarnel-MS: Unusable control prefix");
+    EXPECT_EQ(screen, "get foo.txt\r\r\n?Unusable control prefix"s + main_prompt);
+}
+
 TEST_F(ClientRequests, ANakOfTheRequestBringsItAgain) {
     server.answers = {frame('N', 0, ""), frame('Y', 0, ""), send_init};
     server.follow_up = file_packets({{"FOO.TXT", "foo"}});

@@ -59,6 +59,13 @@ const DecimalCase decimal_cases[] = {
     {"set receive quote 32", "\r\nIllegal control character prefix", &Settings::receive_prefix,
      '#'},
     {"set receive quote 126", "", &Settings::receive_prefix, 126},
+    // "?" to "_" are the images of control characters, which no receiver tells apart.
+    {"set send quote 62", "", &Settings::send_prefix, 62},
+    {"set send quote 63", "\r\nIllegal control character prefix", &Settings::send_prefix, '#'},
+    {"set send quote 65", "\r\nIllegal control character prefix", &Settings::send_prefix, '#'},
+    {"set receive quote 95", "\r\nIllegal control character prefix", &Settings::receive_prefix,
+     '#'},
+    {"set receive quote 96", "", &Settings::receive_prefix, 96},
 
     {"set send start-of-packet 0", "", &Settings::send_start, 0},
     {"set send start-of-packet 31", "", &Settings::send_start, 31},
@@ -145,7 +152,7 @@ TEST_F(DecimalReaderTest, HelpTextsOfEverySubcommand) {
         {"set send packet-length ", "Decimal number between 20 and 94"},
         {"set send padchar ", "Decimal number between 0 and 31 or 127"},
         {"set send padding ", "Decimal number between 0 and 99"},
-        {"set send quote ", "Decimal number between 33 and 126"},
+        {"set send quote ", "Decimal number between 33 and 62 or 96 and 126"},
         {"set send start-of-packet ", "Decimal number between 0 and 31"},
         {"set receive timeout ", "Decimal number between 0 and 94"},
         {"set end-of-line ", "Decimal number between 0 and 31"},
