@@ -8,6 +8,7 @@
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
 #include "settings/settings.h"
+#include "transfer/name_holder.h"
 #include "transfer/receive_file.h"
 #include "transfer/received_name.h"
 #include "transfer/status_screen.h"
@@ -31,15 +32,6 @@ bool names_device() {
         }
     }
     return false;
-}
-
-// The open is only a test: the file is closed again at once.
-bool exists() {
-    if (dos::open_file(transfer_file.fcb) != 0) {  // 0Fh
-        return false;
-    }
-    dos::close_file(transfer_file.fcb);  // 10h
-    return true;
 }
 
 void show_on_screen() {
@@ -76,7 +68,7 @@ bool rename_on_collision() {
     const int first = transfer_file.name_length > 0 ? transfer_file.name_length : 1;
     for (int position = first; position <= name_part_size; ++position) {
         transfer_file.fcb.name[position - 1] = '&';
-        if (!exists()) {
+        if (name_holder() == NameHolder::none) {
             show_new_name();
             return true;
         }
@@ -136,9 +128,11 @@ bool create_output_file() {
         use_printer();
         return create_file();
     }
-    // A header must not send the data to a device, so such a name is always renamed.
-    const bool protect = settings.warning || (named_by_header && names_device());
-    if (protect && exists() && !rename_on_collision()) {
+    // A header must not send the data to a device, so such a name is always renamed. WARNING
+    // OFF replaces a file only: a directory, or a link that leaves the drive, keeps its name.
+    const NameHolder holder = named_by_header && names_device() ? NameHolder::other : name_holder();
+    const bool replace = !settings.warning && holder == NameHolder::file;
+    if (holder != NameHolder::none && !replace && !rename_on_collision()) {
         return false;
     }
     return create_file();

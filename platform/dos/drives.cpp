@@ -30,10 +30,8 @@ bool list_directory(const std::string& root, const std::string& directory,
             continue;
         }
         file.host_path = directory + "/" + entry.name;
-        if (entry.is_link && !inside(root, file.host_path)) {
-            continue;
-        }
-        file.is_directory = entry.is_directory;
+        file.blocked = entry.is_other || (entry.is_link && !inside(root, file.host_path));
+        file.is_directory = entry.is_directory && !file.blocked;
         files.push_back(file);
     }
     // Two host names differing only in case give one DOS name: the first in order is seen.
@@ -146,6 +144,7 @@ void resolve_on_host_drive(const std::vector<std::string>& parts, ResolvedPath& 
         if (i + 1 == parts.size()) {
             result.exists = found != nullptr;
             result.is_directory = found != nullptr && found->is_directory;
+            result.blocked = found != nullptr && found->blocked;
             result.host_path = found != nullptr ? found->host_path
                                                 : directory + "/" + text_of_directory_form(form);
             return;
@@ -175,17 +174,15 @@ ResolvedPath resolve_path(const char* dos_path) {
     return result;
 }
 
-std::string host_path_of(uint8_t drive, const char form[directory_form_length], bool& exists) {
-    exists = false;
+DriveName find_name(uint8_t drive, const char form[directory_form_length]) {
     std::vector<VisibleFile> files;
     if (!list_drive(drive, files)) {
         return {};
     }
     if (const VisibleFile* found = find(files, form)) {
-        exists = !found->is_directory;
-        return found->host_path;
+        return {found->host_path, found->is_file(), true};
     }
-    return machine().drive_roots[drive] + "/" + text_of_directory_form(form);
+    return {machine().drive_roots[drive] + "/" + text_of_directory_form(form), false, false};
 }
 
 }  // namespace dos

@@ -1,7 +1,9 @@
 #pragma once
 // The drive map: each drive letter is a host directory, inside which the emulated DOS sees
 // only legal 8.3 names, case-insensitively. No path leaves its drive's directory: ".." is
-// refused and a link is followed only when it stays inside.
+// refused and a link is followed only when it stays inside. An entry the DOS cannot use (a
+// link that leaves the drive or reaches nothing, a special file) still holds its name, as a
+// hidden system file does: no search reports it and nothing opens, creates or deletes it.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +22,8 @@ struct VisibleFile {
     char form[directory_form_length];
     std::string host_path;
     bool is_directory;
+    bool blocked;  // holds the name, and is no file or directory of the drive
+    bool is_file() const { return !is_directory && !blocked; }
 };
 
 // The visible entries of a drive's directory, sorted by their directory form (the order
@@ -33,13 +37,19 @@ struct ResolvedPath {
     uint8_t drive = 0;    // 0 = A
     bool exists = false;  // the last part names an existing entry
     bool is_directory = false;
+    bool blocked = false;           // that entry is one the DOS cannot use
     bool on_program_drive = false;  // Z:, whose names are the DOS's programs
     std::string host_path;          // the existing entry, or where a new file would be created
 };
 ResolvedPath resolve_path(const char* dos_path);
 
-// The host path of a file on drive (0 = A) given by its directory form, or where it would be
-// created; empty when the drive is none.
-std::string host_path_of(uint8_t drive, const char form[directory_form_length], bool& exists);
+// A name on drive (0 = A), given by its directory form.
+struct DriveName {
+    std::string host_path;  // the entry holding it, or where a new file would be created;
+                            // empty when the drive is none
+    bool is_file = false;   // a file holds it
+    bool held = false;      // any entry holds it
+};
+DriveName find_name(uint8_t drive, const char form[directory_form_length]);
 
 }  // namespace dos

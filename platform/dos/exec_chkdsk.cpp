@@ -22,7 +22,7 @@ UserFiles user_files(const std::string& root) {
         return files;
     }
     for (const host::DirectoryEntry& entry : entries) {
-        if (entry.is_directory || entry.is_link) {
+        if (entry.is_directory || entry.is_link || entry.is_other) {
             continue;
         }
         const host::FileInfo info = host::path_info(root + "/" + entry.name);

@@ -74,9 +74,8 @@ FcbFile* reopen(Fcb& fcb) {
     if (device != no_device) {
         return attach_fcb_file(fcb, -1, device);
     }
-    bool exists = false;
-    std::string path = host_path_of(drive, name_of(fcb).text, exists);
-    return exists ? attach_host_file(fcb, path) : nullptr;
+    const DriveName name = find_name(drive, name_of(fcb).text);
+    return name.is_file ? attach_host_file(fcb, name.host_path) : nullptr;
 }
 
 }  // namespace

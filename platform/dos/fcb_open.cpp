@@ -36,7 +36,7 @@ bool find_existing(uint8_t drive, const char* form, std::string& path) {
     std::vector<VisibleFile> files;
     list_drive(drive, files);
     for (const auto& file : files) {
-        if (!file.is_directory && matches_pattern(form, file.form)) {
+        if (file.is_file() && matches_pattern(form, file.form)) {
             path = file.host_path;
             return true;
         }
@@ -96,9 +96,11 @@ uint8_t create_file(Fcb& fcb) {  // 16h
     if (!directory_form_of_fcb_name(name_of(fcb).text, form)) {
         return fcb_failed;
     }
-    bool exists = false;
-    std::string path = host_path_of(static_cast<uint8_t>(drive), form, exists);
-    host::FileResult created = host::create_file(path);
+    const DriveName name = find_name(static_cast<uint8_t>(drive), form);
+    if (name.held && !name.is_file) {
+        return fcb_failed;
+    }
+    host::FileResult created = host::create_file(name.host_path);
     if (created.error != 0) {
         return fcb_failed;
     }
@@ -112,11 +114,9 @@ uint8_t create_file(Fcb& fcb) {  // 16h
 // it below what the records filled.
 uint8_t close_file(Fcb& fcb) {  // 10h
     if (!fcb_open(fcb)) {
-        bool exists = false;
         int drive = drive_of_number(fcb.drive);
-        if (drive >= 0 && drive != program_drive) {
-            host_path_of(static_cast<uint8_t>(drive), name_of(fcb).text, exists);
-        }
+        const bool exists = drive >= 0 && drive != program_drive &&
+                            find_name(static_cast<uint8_t>(drive), name_of(fcb).text).is_file;
         return exists ? 0 : fcb_failed;
     }
     FcbFile* file = fcb_file(fcb);

@@ -1,5 +1,6 @@
 // 11h search first, 12h search next, 13h delete. Searches see the visible files of the
-// drive's directory in the order of their names; directories are not reported.
+// drive's directory in the order of their names; directories, and entries the DOS cannot use,
+// are not reported.
 
 #include <cstring>
 #include <vector>
@@ -109,7 +110,7 @@ uint8_t search_from(uint8_t drive, const char* pattern, const char* after) {
     std::vector<VisibleFile> files;
     list_drive(drive, files);
     for (const auto& file : files) {
-        if (file.is_directory || !matches_pattern(pattern, file.form) ||
+        if (!file.is_file() || !matches_pattern(pattern, file.form) ||
             (after != nullptr && std::memcmp(file.form, after, directory_form_length) <= 0)) {
             continue;
         }
@@ -155,7 +156,7 @@ uint8_t delete_file(const Fcb& fcb) {  // 13h
     list_drive(request.drive, files);
     bool deleted = false;
     for (const auto& file : files) {
-        if (!file.is_directory && matches_pattern(request.pattern, file.form) &&
+        if (file.is_file() && matches_pattern(request.pattern, file.form) &&
             host::remove_file(file.host_path) == 0) {
             deleted = true;
         }

@@ -10,7 +10,8 @@ namespace dos {
 
 namespace {
 
-constexpr uint16_t read_only_attribute = 0x01, directory_attribute = 0x10, archive_attribute = 0x20;
+constexpr uint16_t read_only_attribute = 0x01, hidden_attribute = 0x02, system_attribute = 0x04,
+                   directory_attribute = 0x10, archive_attribute = 0x20;
 
 }  // namespace
 
@@ -27,6 +28,9 @@ Result<uint16_t> get_attributes(const char* name) {  // 43h mode 0
     }
     if (path.is_directory) {
         return {directory_attribute, 0};
+    }
+    if (path.blocked) {
+        return {hidden_attribute | system_attribute, 0};
     }
     host::FileInfo info = host::path_info(path.host_path);
     return {static_cast<uint16_t>(archive_attribute | (info.writable ? 0 : read_only_attribute)),

@@ -50,12 +50,12 @@ bool may_write(const OpenHandle& entry) {
 }
 
 // What keeps a handle from standing for the path: the path's own error, or a name on the
-// program drive or of a directory; 0 when nothing does.
+// program drive, of a directory or of an entry the DOS cannot use; 0 when nothing does.
 uint16_t file_path_error(const ResolvedPath& path) {
     if (path.error != 0) {
         return path.error;
     }
-    if (path.on_program_drive || path.is_directory) {
+    if (path.on_program_drive || path.is_directory || path.blocked) {
         return error_access_denied;
     }
     return 0;

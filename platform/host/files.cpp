@@ -61,12 +61,44 @@ FileResult open_file(const std::string& path, Access access) {
     return {fd, 0};
 }
 
-FileResult create_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+namespace {
+
+// O_NONBLOCK keeps a FIFO from holding the open; it is refused right after. A link is never
+// followed, so no file outside the directory is created or emptied through one.
+FileResult create_regular(const std::string& path, int extra_flags) {
+    int fd = ::open(path.c_str(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extra_flags,
+                    0666);
     if (fd < 0) {
-        return {-1, dos_error_from_errno(errno)};
+        return {-1, errno == ELOOP ? dos_access_denied : dos_error_from_errno(errno)};
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {-1, dos_access_denied};
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return {-1, dos_access_denied};
     }
     return {fd, 0};
+}
+
+}  // namespace
+
+FileResult create_file(const std::string& path) {
+    FileResult created = create_regular(path, 0);
+    if (created.error == 0 && ::ftruncate(created.fd, 0) != 0) {
+        const uint16_t error = dos_error_from_errno(errno);
+        ::close(created.fd);
+        return {-1, error};
+    }
+    return created;
+}
+
+FileResult create_new_file(const std::string& path) {
+    return create_regular(path, O_EXCL);
 }
 
 namespace {
@@ -195,11 +227,12 @@ bool list_directory(const std::string& path, std::vector<DirectoryEntry>& entrie
         if (::lstat(full.c_str(), &status) != 0) {
             continue;
         }
-        bool is_link = S_ISLNK(status.st_mode);
-        if (is_link && ::stat(full.c_str(), &status) != 0) {
-            continue;  // a dangling link is no file
-        }
-        entries.push_back({name, S_ISDIR(status.st_mode), is_link});
+        const bool is_link = S_ISLNK(status.st_mode);
+        // A link that reaches nothing still holds its name.
+        const bool reaches = !is_link || ::stat(full.c_str(), &status) == 0;
+        const bool is_directory = reaches && S_ISDIR(status.st_mode);
+        const bool is_other = !reaches || (!is_directory && !S_ISREG(status.st_mode));
+        entries.push_back({name, is_directory, is_link, is_other});
     }
     ::closedir(directory);
     return true;
@@ -207,6 +240,10 @@ bool list_directory(const std::string& path, std::vector<DirectoryEntry>& entrie
 
 uint16_t remove_file(const std::string& path) {
     return ::unlink(path.c_str()) == 0 ? 0 : dos_error_from_errno(errno);
+}
+
+uint16_t rename_file(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dos_error_from_errno(errno);
 }
 
 std::string real_path(const std::string& path) {

@@ -30,6 +30,8 @@ struct DirectoryEntry {
     std::string name;
     bool is_directory = false;
     bool is_link = false;
+    // Neither a regular file nor a directory: a special file, or a link that reaches nothing.
+    bool is_other = false;
 };
 
 struct FileInfo {
@@ -41,8 +43,11 @@ struct FileInfo {
 };
 
 FileResult open_file(const std::string& path, Access access);
-// Creates the file, or empties it when it exists.
+// Creates the file, or empties it when it is a regular file. A link at path is never followed,
+// and nothing but a regular file is opened.
 FileResult create_file(const std::string& path);
+// Creates a file that did not exist (a link at path counts as existing).
+FileResult create_new_file(const std::string& path);
 IoResult read_file(int fd, void* buffer, size_t count);
 // Writes all of it unless the disk fills; a short count with no error means a full disk.
 IoResult write_file(int fd, const void* data, size_t count);
@@ -58,6 +63,9 @@ FileInfo path_info(const std::string& path);
 // The entries of a directory except "." and ".."; false when it cannot be read.
 bool list_directory(const std::string& path, std::vector<DirectoryEntry>& entries);
 uint16_t remove_file(const std::string& path);
+// Gives the entry at from the name to, replacing an entry there (a link itself, not what it
+// reaches); a directory at to is not replaced.
+uint16_t rename_file(const std::string& from, const std::string& to);
 // The path with every link resolved; empty when it does not exist.
 std::string real_path(const std::string& path);
 

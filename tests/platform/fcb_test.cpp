@@ -243,4 +243,42 @@ TEST_F(Fcb, ALinkOutOfTheDriveIsNoFile) {
     ::rmdir(outside.c_str());
 }
 
+// Each entry holds its name like a hidden system file: no search reports it, nothing creates
+// or deletes it through the name, and what a link points at stays as it was.
+TEST_F(Fcb, EntriesTheDosCannotUseHoldTheirNames) {
+    const std::string root = pc.drive_path('A');
+    const std::string outside = root + "-outside";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+    {
+        FILE* f = std::fopen((outside + "/secret.txt").c_str(), "w");
+        std::fputs("secret", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::symlink((outside + "/secret.txt").c_str(), (root + "/OUT.TXT").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/new.txt").c_str(), (root + "/DANGLING.TXT").c_str()), 0);
+    ASSERT_EQ(::mkfifo((root + "/PIPE.TXT").c_str(), 0644), 0);
+    for (const char* name : {"OUT     TXT", "DANGLINGTXT", "PIPE    TXT"}) {
+        SCOPED_TRACE(name);
+        dos::Fcb fcb = fcb_named(name);
+        EXPECT_EQ(dos::search_first(fcb), 0xFF);  // 11h
+        EXPECT_EQ(dos::create_file(fcb), 0xFF);   // 16h
+        EXPECT_EQ(dos::delete_file(fcb), 0xFF);   // 13h
+        EXPECT_EQ(dos::open_file(fcb), 0xFF);     // 0Fh
+    }
+    for (const char* path : {"OUT.TXT", "DANGLING.TXT", "PIPE.TXT"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(dos::get_attributes(path).value, 0x06);  // 43h: hidden, system
+        EXPECT_EQ(dos::create_handle(path, 0).error, dos::error_access_denied);  // 3Ch
+    }
+    FILE* f = std::fopen((outside + "/secret.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, f), 6u);
+    std::fclose(f);
+    EXPECT_STREQ(text, "secret");
+    EXPECT_NE(::access((outside + "/new.txt").c_str(), F_OK), 0);
+    std::remove((outside + "/secret.txt").c_str());
+    ::rmdir(outside.c_str());
+}
+
 }  // namespace

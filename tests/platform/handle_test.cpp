@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"sub\\..\\top.txt", dos::error_path_not_found},
                       PathCase{"..\\top.txt", dos::error_path_not_found},
                       PathCase{"long_host_name.txt", dos::error_file_not_found},
-                      PathCase{"PASSWD", dos::error_file_not_found},
+                      // A link leaving the drive holds its name but opens nothing.
+                      PathCase{"PASSWD", dos::error_access_denied},
                       PathCase{"ETC\\PASSWD", dos::error_path_not_found},
                       PathCase{"C:\\TOP.TXT", dos::error_path_not_found},
                       PathCase{"missing.txt", dos::error_file_not_found},

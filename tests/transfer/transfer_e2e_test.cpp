@@ -241,6 +241,38 @@ TEST_F(Transfer, AnExistingFileMakesTheNewOneRenamed) {
     EXPECT_TRUE(receiver_shown().has("Renaming file to REPOR&  TXT"));
 }
 
+// A link in the receiver's directory to a file outside it, one that reaches nothing, and a
+// directory: the names are taken whatever WARNING says, and nothing outside changes.
+class LinksInTheDrive : public Transfer, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LinksInTheDrive, AreNeverWrittenThrough) {
+    start();
+    const fs::path outside = new_directory();
+    write_file(outside / "secret.txt", "outside");
+    fs::create_symlink(outside / "secret.txt", receiver_dir_ / "REPORT.TXT");
+    fs::create_symlink(outside / "new.txt", receiver_dir_ / "NEW.TXT");
+    put("REPORT.TXT", "the new report");
+    put("NEW.TXT", "a new file");
+    fs::create_directory(receiver_dir_ / "SUB.TXT");
+    put("SUB.TXT", "not a directory");
+    transfer("send *.txt", "receive", {GetParam()});
+    EXPECT_EQ(arrived("SU&.TXT"), "not a directory");
+    EXPECT_EQ(read_file(outside / "secret.txt"), "outside");
+    EXPECT_FALSE(fs::exists(outside / "new.txt"));
+    EXPECT_EQ(arrived("REPOR&.TXT"), "the new report");
+    EXPECT_EQ(arrived("NE&.TXT"), "a new file");
+    EXPECT_TRUE(fs::is_symlink(receiver_dir_ / "REPORT.TXT"));
+    EXPECT_TRUE(fs::is_symlink(receiver_dir_ / "NEW.TXT"));
+    EXPECT_TRUE(receiver_shown().has("Renaming file to REPOR&  TXT"));
+    EXPECT_TRUE(receiver_shown().has("Completed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Warning, LinksInTheDrive,
+                         testing::Values("set warning on", "set warning off"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? "On" : "Off";
+                         });
+
 TEST_F(Transfer, ReceiveWithANameAndWithADrive) {
     const fs::path other = new_directory();
     start({"--drive", "B=" + other.string()});
