@@ -14,10 +14,13 @@ const char pc_usage[] =
 const char pc_help[] =
     "PC options (the command text after them is the MS-DOS command tail):\n"
     "  --com1 LINE, --com2 LINE  what the serial port is wired to:\n"
-    "        /dev/NAME[,BAUD]    a serial device, raw 8-bit, at BAUD when given\n"
+    "        /dev/NAME           a serial device, in raw mode\n"
     "        pty                 a new pseudo-terminal, named on stderr\n"
+    "        pty:PATH            the same, and a symbolic link PATH to it\n"
     "        tcp:HOST:PORT       a TCP connection\n"
     "        fd:N                an open file descriptor\n"
+    "      then, in either order, ,SPEED (not on tcp:) and ,FRAMING: data bits 7 or 8,\n"
+    "      parity N, E, O, M or S, stop bits 1 or 2 (default 8N1; /dev/ttyS0,9600,7E1)\n"
     "  --drive L=DIR             drive L is the host directory DIR (repeatable);\n"
     "                            A is the current directory unless given\n"
     "  --printer FILE            where PRN output goes (default: discarded)\n"
@@ -59,7 +62,9 @@ bool apply(const std::string& name, const std::string& value, PcOptions& options
         int port = name == "--com1" ? 0 : 1;
         options.line_given[port] = true;
         if (!host::parse_line_spec(value, options.lines[port])) {
-            error = name + " " + value + ": not /dev/NAME[,BAUD], pty, tcp:HOST:PORT or fd:N";
+            error = name + " " + value +
+                    ": not /dev/NAME, pty, pty:PATH, tcp:HOST:PORT or fd:N, with ,SPEED (not on "
+                    "tcp:) and ,FRAMING (such as 7E1) after it";
             return false;
         }
         return true;

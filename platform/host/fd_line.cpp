@@ -49,7 +49,11 @@ bool FdLine::read_available() {
     take_ = 0;
     end_ = static_cast<size_t>(n);
     note_activity();
-    return true;
+    if (codec_) {
+        end_ = codec_->decode(buffer_, end_);
+        write_messages();
+    }
+    return end_ > 0;
 }
 
 // Sends what is held; whether input is buffered or has come.
@@ -91,7 +95,34 @@ bool FdLine::flush() {
     return sent;
 }
 
+void FdLine::set_codec(std::unique_ptr<LineCodec> codec) {
+    codec_ = std::move(codec);
+    write_messages();
+}
+
+bool FdLine::write_messages() {
+    std::vector<uint8_t>& messages = codec_->messages();
+    const bool written = messages.empty() || write_wire(messages.data(), messages.size());
+    messages.clear();
+    return written;
+}
+
 bool FdLine::write(const uint8_t* data, size_t count) {
+    if (!codec_) {
+        return write_wire(data, count);
+    }
+    uint8_t wire[LineCodec::most_wire_bytes_per_byte * encode_chunk];
+    for (size_t done = 0; done < count; done += encode_chunk) {
+        const size_t length =
+            codec_->encode(data + done, std::min(encode_chunk, count - done), wire);
+        if (!write_wire(wire, length)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FdLine::write_wire(const uint8_t* data, size_t count) {
     note_activity();
     if (ended_) {
         return false;
@@ -113,11 +144,21 @@ bool FdLine::write(const uint8_t* data, size_t count) {
 }
 
 bool FdLine::send_break() {
+    if (codec_ && codec_->message_break(true)) {
+        write_messages();
+        flush();
+        ::usleep(break_ms * 1000);
+        codec_->message_break(false);
+        return write_messages() && flush();
+    }
     flush();
     return ::isatty(fd_) && ::tcsendbreak(fd_, 0) == 0;
 }
 
 bool FdLine::set_speed(uint32_t baud) {
+    if (codec_ && codec_->message_speed(baud)) {
+        return write_messages() && flush();
+    }
     flush();
     return set_line_speed(fd_, baud);
 }

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/host/host.h"
+#include "platform/host/line_codec.h"
 
 namespace host {
 
@@ -25,6 +27,9 @@ class FdLine : public Line {
     bool write(const uint8_t* data, size_t count) override;
     bool send_break() override;
     bool set_speed(uint32_t baud) override;
+
+    // From now on the data goes through the codec, and the codec's messages go out.
+    void set_codec(std::unique_ptr<LineCodec> codec);
 
     // Sends what the writes hold; false when the line failed.
     bool flush();
@@ -44,6 +49,8 @@ class FdLine : public Line {
     static constexpr size_t buffer_size = 4096;
     static constexpr size_t output_size = 4096;
     static constexpr long answer_wait_us = 1000;
+    static constexpr size_t encode_chunk = 256;
+    static constexpr long break_ms = 250;
     bool fill();
     // Sends what is held; whether input is buffered or has come.
     bool look();
@@ -51,6 +58,12 @@ class FdLine : public Line {
     bool read_available();
     // Every byte to the descriptor, never raising SIGPIPE on a socket.
     bool send(const uint8_t* data, size_t count);
+    // Bytes as they go on the wire, held with the rest.
+    bool write_wire(const uint8_t* data, size_t count);
+    // The codec's waiting messages, held with the rest.
+    bool write_messages();
+
+    std::unique_ptr<LineCodec> codec_;
 
     int fd_;
     bool is_socket_;

@@ -5,6 +5,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/host/framing_emulation.h"
+#include "platform/host/pty_line.h"
 
 namespace host {
 
@@ -26,31 +31,78 @@ bool parse_number(const std::string& text, unsigned long limit, unsigned long& v
     return value <= limit;
 }
 
-bool parse_tcp(const std::string& rest, LineSpec& spec) {
+bool parse_host_port(LineKind kind, const std::string& rest, LineSpec& spec) {
     size_t colon = rest.rfind(':');
     unsigned long port = 0;
     if (colon == std::string::npos || colon == 0 ||
         !parse_number(rest.substr(colon + 1), 65535, port) || port == 0) {
         return false;
     }
-    spec.kind = LineKind::tcp;
+    spec.kind = kind;
     spec.path = rest.substr(0, colon);
     spec.port = rest.substr(colon + 1);
     return true;
 }
 
-bool parse_device(const std::string& text, LineSpec& spec) {
-    size_t comma = text.find(',');
+bool parse_fd(const std::string& number, LineSpec& spec) {
+    unsigned long fd = 0;
+    if (!parse_number(number, 65535, fd)) {
+        return false;
+    }
+    spec.kind = LineKind::fd;
+    spec.fd = static_cast<int>(fd);
+    return true;
+}
+
+// What comes before the settings.
+bool parse_line_name(const std::string& name, LineSpec& spec) {
+    if (name == "pty") {
+        spec.kind = LineKind::pty;
+        return true;
+    }
+    if (name.rfind("pty:", 0) == 0) {
+        spec.kind = LineKind::pty;
+        spec.path = name.substr(4);
+        return !spec.path.empty();
+    }
+    if (name.rfind("tcp:", 0) == 0) {
+        return parse_host_port(LineKind::tcp, name.substr(4), spec);
+    }
+    if (name.rfind("fd:", 0) == 0) {
+        return parse_fd(name.substr(3), spec);
+    }
     spec.kind = LineKind::device;
-    spec.path = text.substr(0, comma);
-    if (comma != std::string::npos) {
+    spec.path = name;
+    return name.size() > 1 && name[0] == '/';
+}
+
+// ",SPEED" and ",FRAMING" in either order, each at most once.
+bool parse_line_settings(const std::string& settings, LineSpec& spec) {
+    bool speed_given = false;
+    bool framing_given = false;
+    size_t at = 0;
+    while (at < settings.size()) {
+        const size_t end = std::min(settings.find(',', at + 1), settings.size());
+        const std::string item = settings.substr(at + 1, end - at - 1);
         unsigned long baud = 0;
-        if (!parse_number(text.substr(comma + 1), 4000000, baud) || baud == 0) {
+        if (!speed_given && parse_number(item, 4000000, baud) && baud != 0) {
+            spec.baud = static_cast<uint32_t>(baud);
+            speed_given = true;
+        } else if (!framing_given && parse_framing(item, spec.framing)) {
+            framing_given = true;
+        } else {
             return false;
         }
-        spec.baud = static_cast<uint32_t>(baud);
+        at = end;
     }
-    return spec.path.size() > 1;
+    return !(speed_given && spec.kind == LineKind::tcp);
+}
+
+// A line whose far end has no UART gets the framing's behaviour from the line itself.
+void emulate_framing(FdLine& line, const Framing& framing) {
+    if (framing.data_bits != 8) {
+        line.set_codec(std::make_unique<FramingEmulation>(framing));
+    }
 }
 
 std::string reason() {
@@ -69,26 +121,53 @@ void make_raw(int fd) {
     ::tcsetattr(fd, TCSANOW, &state);
 }
 
+// Linux's pseudo-terminal slaves have majors 136 to 143; a master is /dev/ptmx (5, 2).
+bool is_pseudo_terminal(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+        return false;
+    }
+    const unsigned int major_number = major(status.st_rdev);
+    return (major_number >= 136 && major_number <= 143) || status.st_rdev == makedev(5, 2);
+}
+
+// A terminal device is made raw, at the speed and with the framing given; any other
+// descriptor has the framing emulated.
+bool set_up_line(FdLine& line, const LineSpec& spec, std::string& error) {
+    const int fd = line.fd();
+    if (!::isatty(fd)) {
+        emulate_framing(line, spec.framing);
+        return true;
+    }
+    make_raw(fd);
+    if (spec.baud != 0 && !set_line_speed(fd, spec.baud)) {
+        error = "unsupported speed " + std::to_string(spec.baud);
+        return false;
+    }
+    if (set_line_framing(fd, spec.framing)) {
+        return true;
+    }
+    if (!is_pseudo_terminal(fd)) {
+        error = "unsupported framing " + framing_name(spec.framing);
+        return false;
+    }
+    // The pseudo-terminal driver keeps 8 bits without parity whatever it is asked.
+    set_line_framing(fd, Framing{});
+    emulate_framing(line, spec.framing);
+    return true;
+}
+
 std::unique_ptr<FdLine> open_device(const LineSpec& spec, std::string& error) {
     int fd = ::open(spec.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = reason();
         return nullptr;
     }
-    if (::isatty(fd)) {
-        make_raw(fd);
-        if (spec.baud != 0 && !set_line_speed(fd, spec.baud)) {
-            error = "unsupported speed " + std::to_string(spec.baud);
-            ::close(fd);
-            return nullptr;
-        }
-    }
-    return std::make_unique<FdLine>(fd, false);
+    auto line = std::make_unique<FdLine>(fd, false);
+    return set_up_line(*line, spec, error) ? std::move(line) : nullptr;
 }
 
-// The slave end is opened and kept open by the line itself: it stays raw whoever attaches,
-// and the master never sees a hang-up while nobody is attached.
-std::unique_ptr<FdLine> open_pty(const char* port_name, std::string& error) {
+std::unique_ptr<FdLine> open_pty(const LineSpec& spec, const char* port_name, std::string& error) {
     int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         error = reason();
@@ -105,9 +184,18 @@ std::unique_ptr<FdLine> open_pty(const char* port_name, std::string& error) {
         return nullptr;
     }
     make_raw(slave);
+    auto line = std::make_unique<PtyLine>(master, slave);
+    if (!spec.path.empty() && !line->link_at(spec.path, name, error)) {
+        error = spec.path + ": " + error;
+        return nullptr;
+    }
+    if (spec.baud != 0) {
+        line->set_speed(spec.baud);
+    }
+    emulate_framing(*line, spec.framing);
     std::fprintf(stderr, "%s is %s\n", port_name, name);
     std::fflush(stderr);
-    return std::make_unique<FdLine>(master, false, slave);
+    return line;
 }
 
 std::unique_ptr<FdLine> open_tcp(const LineSpec& spec, std::string& error) {
@@ -140,7 +228,9 @@ std::unique_ptr<FdLine> open_tcp(const LineSpec& spec, std::string& error) {
     }
     int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return std::make_unique<FdLine>(fd, true);
+    auto line = std::make_unique<FdLine>(fd, true);
+    emulate_framing(*line, spec.framing);
+    return line;
 }
 
 std::unique_ptr<FdLine> open_fd(const LineSpec& spec, std::string& error) {
@@ -151,42 +241,23 @@ std::unique_ptr<FdLine> open_fd(const LineSpec& spec, std::string& error) {
     int type = 0;
     socklen_t length = sizeof type;
     bool is_socket = ::getsockopt(spec.fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
-    if (::isatty(spec.fd)) {
-        make_raw(spec.fd);
-    }
-    return std::make_unique<FdLine>(spec.fd, is_socket);
+    auto line = std::make_unique<FdLine>(spec.fd, is_socket);
+    return set_up_line(*line, spec, error) ? std::move(line) : nullptr;
 }
 
 }  // namespace
 
 bool parse_line_spec(const std::string& text, LineSpec& spec) {
     spec = LineSpec{};
-    if (text == "pty") {
-        spec.kind = LineKind::pty;
-        return true;
-    }
-    if (text.rfind("tcp:", 0) == 0) {
-        return parse_tcp(text.substr(4), spec);
-    }
-    if (text.rfind("fd:", 0) == 0) {
-        unsigned long fd = 0;
-        if (!parse_number(text.substr(3), 65535, fd)) {
-            return false;
-        }
-        spec.kind = LineKind::fd;
-        spec.fd = static_cast<int>(fd);
-        return true;
-    }
-    if (text.rfind("/", 0) == 0) {
-        return parse_device(text, spec);
-    }
-    return false;
+    const size_t comma = std::min(text.find(','), text.size());
+    return parse_line_name(text.substr(0, comma), spec) &&
+           parse_line_settings(text.substr(comma), spec);
 }
 
 std::unique_ptr<FdLine> open_line(const LineSpec& spec, const char* port_name, std::string& error) {
     switch (spec.kind) {
         case LineKind::pty:
-            return open_pty(port_name, error);
+            return open_pty(spec, port_name, error);
         case LineKind::tcp:
             return open_tcp(spec, error);
         case LineKind::fd:

@@ -1,15 +1,19 @@
 #pragma once
 // The lines that --com1 and --com2 name:
-//   /dev/NAME[,BAUD]  a serial device in raw 8-bit mode, at BAUD when given
+//   /dev/NAME         a serial device in raw mode
 //   pty               a new pseudo-terminal whose name is told on stderr
-//   tcp:HOST:PORT     a TCP connection
+//   pty:PATH          the same, with a symbolic link at PATH to it
+//   tcp:HOST:PORT     a TCP connection, raw
 //   fd:N              a descriptor the program inherited
+// each followed, in either order, by ",SPEED" (not on tcp:) and ",FRAMING" ("7E1", default
+// 8N1).
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/host/fd_line.h"
+#include "platform/host/line_framing.h"
 
 namespace host {
 
@@ -17,9 +21,10 @@ enum class LineKind { device, pty, tcp, fd };
 
 struct LineSpec {
     LineKind kind = LineKind::device;
-    std::string path;   // device path, or TCP host
+    std::string path;   // device path, TCP host, or the link to a pty (empty: none)
     uint32_t baud = 0;  // 0: leave the speed as it is
-    std::string port;   // TCP port
+    Framing framing;
+    std::string port;  // TCP port
     int fd = -1;
 };
 

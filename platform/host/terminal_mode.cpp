@@ -16,6 +16,7 @@ struct termios saved_state;
 struct termios raw_state;
 volatile sig_atomic_t saved = 0;
 void (*output_flush)() = nullptr;
+void (*volatile signal_cleanup)() = nullptr;
 
 // Async-signal-safe.
 void restore_saved_state() {
@@ -24,12 +25,20 @@ void restore_saved_state() {
     }
 }
 
+// Async-signal-safe.
+void before_signal_end() {
+    restore_saved_state();
+    if (signal_cleanup != nullptr) {
+        signal_cleanup();
+    }
+}
+
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction previous_fault_actions[sizeof fault_signals / sizeof fault_signals[0]];
 
 void on_ending_signal(int number) {
-    restore_saved_state();
+    before_signal_end();
     ::signal(number, SIG_DFL);
     ::raise(number);
 }
@@ -37,7 +46,7 @@ void on_ending_signal(int number) {
 // The fault happens again on return, now under the handler that was there before (a
 // sanitizer's report, or the default core dump).
 void on_fault_signal(int number) {
-    restore_saved_state();
+    before_signal_end();
     for (size_t i = 0; i < sizeof fault_signals / sizeof fault_signals[0]; ++i) {
         if (fault_signals[i] == number) {
             ::sigaction(number, &previous_fault_actions[i], nullptr);
@@ -104,6 +113,11 @@ void restore_terminal() {
 
 void set_output_flush(void (*flush)()) {
     output_flush = flush;
+}
+
+void set_signal_cleanup(void (*cleanup)()) {
+    signal_cleanup = cleanup;
+    install_handlers();
 }
 
 void resume_raw_mode() {

@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard terminal in raw mode, and its restoration on every way out: a normal end,
-// exit(), an uncaught exception, SIGINT/SIGTERM/SIGHUP/SIGQUIT and the fatal signals.
+// exit(), an uncaught exception, SIGINT/SIGTERM/SIGHUP/SIGQUIT and the fatal signals; and the
+// program's other clean-up on the signals.
 
 namespace host {
 
@@ -14,6 +15,9 @@ void restore_terminal();
 // What restore_terminal calls first, so that held output lands in the mode it was written for
 // (nullptr: nothing).
 void set_output_flush(void (*flush)());
+// What the signal handlers call too, before the program ends by a signal: async-signal-safe
+// work such as removing files the program made. Installs the handlers if they are not yet.
+void set_signal_cleanup(void (*cleanup)());
 // Raw mode again after restore_terminal, for a program that hands the terminal to another
 // and takes it back.
 void resume_raw_mode();

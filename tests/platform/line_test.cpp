@@ -206,6 +206,58 @@ TEST(Lines, ADeviceIsMadeRawAtItsSpeed) {
     ::close(master);
 }
 
+// A pseudo-terminal device takes no framing of its own (the kernel keeps it at 8 bits), so the
+// line does what the UART would, as on the pty the program makes. (A real serial device gets the
+// framing through termios; none is at hand here.)
+TEST(Lines, APtyDeviceHasItsFramingEmulated) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    auto line = open(std::string(::ptsname(master)) + ",7N1,9600");
+    ASSERT_TRUE(line);
+    struct termios state;
+    ASSERT_EQ(::tcgetattr(line->fd(), &state), 0);
+    EXPECT_EQ(state.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(::cfgetospeed(&state), B9600);
+    const uint8_t typed = 0xE1;
+    ASSERT_TRUE(line->write(&typed, 1));
+    ASSERT_TRUE(line->flush());
+    EXPECT_EQ(read_fd_bytes(master, 1), "a");
+    ::close(master);
+}
+
+struct EmulatedFraming {
+    const char* framing;
+    uint8_t sent;
+    uint8_t on_the_wire;
+};
+
+// A pty has no UART: the line does what one would with 7 data bits, and passes 8 unchanged.
+TEST(Lines, APtyOrASocketHasItsFramingEmulated) {
+    const EmulatedFraming cases[] = {
+        {"8N1", 0xE1, 0xE1}, {"8E1", 0x61, 0x61}, {"7N1", 0xE1, 0x61}, {"7S1", 0xE1, 0x61},
+        {"7M1", 0x61, 0xE1}, {"7E1", 0x61, 0xE1}, {"7E1", 0xE3, 0x63}, {"7O1", 0x61, 0x61},
+        {"7O1", 0x63, 0xE3}, {"7E2", 0x00, 0x00}, {"7O1", 0x00, 0x80}, {"7M2", 0xFF, 0xFF},
+    };
+    for (const EmulatedFraming& framing : cases) {
+        SCOPED_TRACE(framing.framing);
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        auto line = open("fd:" + std::to_string(pair[0]) + "," + framing.framing);
+        ASSERT_TRUE(line);
+        ASSERT_TRUE(line->write(&framing.sent, 1));
+        ASSERT_TRUE(line->flush());
+        EXPECT_EQ(read_fd_bytes(pair[1], 1),
+                  std::string(1, static_cast<char>(framing.on_the_wire)));
+        const bool seven_bits = framing.framing[0] == '7';
+        ASSERT_TRUE(host::write_all(pair[1], "\xE1\x80\x7F", 3));
+        EXPECT_EQ(read_line_bytes(*line, 3),
+                  seven_bits ? std::string("a\0\x7F", 3) : "\xE1\x80\x7F");
+        ::close(pair[1]);
+    }
+}
+
 // A non-blocking pty takes a few kilobytes at a time: the loop must go on where each write
 // stopped and wait while the far end is full.
 TEST(Lines, WriteAllDeliversEverythingThroughPartialWrites) {

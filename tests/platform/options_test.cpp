@@ -62,21 +62,64 @@ TEST(PcOptions, DefaultsAndTheEndOfOptions) {
     EXPECT_EQ(options.config.version.minor, 30);
 }
 
+struct LineForm {
+    const char* text;
+    host::LineKind kind;
+    const char* path;
+    uint32_t baud;
+    host::Framing framing;
+};
+
 TEST(PcOptions, LineForms) {
+    using host::LineKind;
+    using host::Parity;
+    const host::Framing plain;
+    const LineForm forms[] = {
+        {"/dev/ttyS0,9600", LineKind::device, "/dev/ttyS0", 9600, plain},
+        {"/dev/ttyUSB0,9600,7E1", LineKind::device, "/dev/ttyUSB0", 9600, {7, Parity::even, 1}},
+        {"/dev/ttyUSB0,8o2,300", LineKind::device, "/dev/ttyUSB0", 300, {8, Parity::odd, 2}},
+        {"pty", LineKind::pty, "", 0, plain},
+        {"pty,7N1", LineKind::pty, "", 0, {7, Parity::none, 1}},
+        {"pty:/tmp/line,7S1", LineKind::pty, "/tmp/line", 0, {7, Parity::space, 1}},
+        {"pty:/tmp/line", LineKind::pty, "/tmp/line", 0, plain},
+        {"tcp:localhost:2323", LineKind::tcp, "localhost", 0, plain},
+        {"tcp:localhost:2323,7M1", LineKind::tcp, "localhost", 0, {7, Parity::mark, 1}},
+        {"fd:7,19200,7e1", LineKind::fd, "", 19200, {7, Parity::even, 1}},
+    };
+    for (const LineForm& form : forms) {
+        host::LineSpec spec;
+        ASSERT_TRUE(host::parse_line_spec(form.text, spec)) << form.text;
+        EXPECT_EQ(spec.kind, form.kind) << form.text;
+        EXPECT_EQ(spec.path, form.path) << form.text;
+        EXPECT_EQ(spec.baud, form.baud) << form.text;
+        EXPECT_EQ(spec.framing, form.framing) << form.text;
+    }
     host::LineSpec spec;
-    ASSERT_TRUE(host::parse_line_spec("/dev/ttyS0,9600", spec));
-    EXPECT_EQ(spec.kind, host::LineKind::device);
-    EXPECT_EQ(spec.path, "/dev/ttyS0");
-    EXPECT_EQ(spec.baud, 9600u);
     ASSERT_TRUE(host::parse_line_spec("tcp:localhost:2323", spec));
-    EXPECT_EQ(spec.kind, host::LineKind::tcp);
-    EXPECT_EQ(spec.path, "localhost");
     EXPECT_EQ(spec.port, "2323");
     ASSERT_TRUE(host::parse_line_spec("fd:7", spec));
     EXPECT_EQ(spec.fd, 7);
-    for (const char* bad :
-         {"", "ptyx", "COM1", "tcp:host", "tcp::23", "tcp:host:0", "tcp:host:99999", "fd:", "fd:x",
-          "/dev/ttyS0,", "/dev/ttyS0,fast", "/"}) {
+    for (const char* bad : {"",
+                            "ptyx",
+                            "pty:",
+                            "COM1",
+                            "tcp:host",
+                            "tcp::23",
+                            "tcp:host:0",
+                            "tcp:host:99999",
+                            "tcp:host:23,9600",
+                            "fd:",
+                            "fd:x",
+                            "/dev/ttyS0,",
+                            "/dev/ttyS0,fast",
+                            "/",
+                            "/dev/ttyS0,9600,1200",
+                            "/dev/ttyS0,7E1,8N1",
+                            "/dev/ttyS0,6N1",
+                            "/dev/ttyS0,8X1",
+                            "/dev/ttyS0,8N3",
+                            "/dev/ttyS0,7E1,",
+                            "pty,,7E1"}) {
         EXPECT_FALSE(host::parse_line_spec(bad, spec)) << bad;
     }
 }
