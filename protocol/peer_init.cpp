@@ -145,4 +145,21 @@ void refuse_peer_init() {
     send_error_packet("Tarnel-MS: Unusable control prefix$");
 }
 
+SettledParameters settled_parameters() {
+    return {settings.send_packet_length, settings.send_timeout, settings.send_padding,
+            settings.send_padchar,       settings.send_eol,     settings.receive_prefix,
+            settings.eight_bit_prefix,   repeat_prefix};
+}
+
+void restore_settled_parameters(const SettledParameters& parameters) {
+    settings.send_packet_length = parameters.send_packet_length;
+    settings.send_timeout = parameters.send_timeout;
+    settings.send_padding = parameters.send_padding;
+    settings.send_padchar = parameters.send_padchar;
+    settings.send_eol = parameters.send_eol;
+    settings.receive_prefix = parameters.receive_prefix;
+    settings.eight_bit_prefix = parameters.eight_bit_prefix;
+    repeat_prefix = parameters.repeat_prefix;
+}
+
 }  // namespace tarnel

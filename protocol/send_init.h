@@ -29,6 +29,21 @@ bool usable_control_prefix(uint8_t c);
 void refuse_peer_init();
 constexpr const char* unusable_prefix_message = "?Unusable control prefix$";
 
+// The values an exchange settles, put aside and put back: a server starts each exchange from
+// its own, so that one client's parameters do not stay for the next.
+struct SettledParameters {
+    uint8_t send_packet_length;
+    uint8_t send_timeout;
+    uint8_t send_padding;
+    uint8_t send_padchar;
+    uint8_t send_eol;
+    uint8_t receive_prefix;
+    uint8_t eight_bit_prefix;
+    uint8_t repeat_prefix;
+};
+SettledParameters settled_parameters();
+void restore_settled_parameters(const SettledParameters& parameters);
+
 // The 8-bit prefix rule: ours is the current eight_bit_prefix, the peer's its QBIN.
 uint8_t settle_eight_bit_prefix(uint8_t ours, uint8_t peers);
 

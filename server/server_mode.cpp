@@ -9,6 +9,7 @@
 #include "protocol/packet_io.h"
 #include "protocol/protocol_state.h"
 #include "protocol/retries.h"
+#include "protocol/send_init.h"
 #include "server/served_requests.h"
 #include "settings/settings.h"
 #include "system/system_layer.h"
@@ -16,6 +17,20 @@
 namespace tarnel {
 
 namespace {
+
+// What one pass leaves for the next. The parameters of an "I" are for the request that follows
+// it; every other request, and every new exchange, starts from the server's own.
+struct ServerSession {
+    SettledParameters own;
+    bool after_parameters = false;
+};
+
+void settle_from_own(ServerSession& session, uint8_t request) {
+    if (request == 'I' || request == 'S' || !session.after_parameters) {
+        restore_settled_parameters(session.own);
+    }
+    session.after_parameters = request == 'I';
+}
 
 // A cancellation of the last transfer must not carry over into the next request; a Control-C
 // stays until a wait fails, and then ends server mode.
@@ -30,7 +45,7 @@ void start_pass() {
 }
 
 // One request; false when server mode ends.
-bool serve_one_request() {
+bool serve_one_request(ServerSession& session) {
     start_pass();
     if (!receive_packet()) {
         if (process.interrupt_flag == 'C') {
@@ -39,6 +54,7 @@ bool serve_one_request() {
         send_nak();
         return true;
     }
+    settle_from_own(session, incoming_packet.type);
     switch (incoming_packet.type) {
         case 'S':
             serve_send_init();
@@ -77,7 +93,8 @@ bool handle_server() {
     settings.remote = 1;
     sys_clear_screen();
     dos::display_string("Entering server mode\r\n$");  // 09h
-    while (serve_one_request()) {
+    ServerSession session{settled_parameters()};
+    while (serve_one_request(session)) {
     }
     settings.remote = remote_before;
     sys_port_restore();

@@ -159,6 +159,22 @@ TEST_F(ServerMode, RequestsAreReadWithTheOneCharacterChecksumWhateverIsSet) {
               frame('Y', 0, sent[0].data));
 }
 
+// A client asks for no time-out and NUL as its end-of-line: the request after its "I" is
+// answered so, and the next client, with every default, gets its answers as the server's own
+// settings make them.
+TEST_F(ServerMode, OneClientsParametersServeItsRequestAndNoOtherClient) {
+    serve({frame('I', 0, "~  @ #Y1~"), frame('G', 0, "X"), frame('G', 0, "X"),
+           frame('I', 0, default_parameters), finish});
+    const auto ended_by_nul = [](std::string packet) {
+        packet.back() = '\0';
+        return packet;
+    };
+    const std::string error = frame('E', 0, "Tarnel-MS: Unknown generic command");
+    EXPECT_EQ(peer.line().sent(), ended_by_nul(frame('Y', 0, default_parameters)) +
+                                      ended_by_nul(error) + error +
+                                      frame('Y', 0, default_parameters) + frame('Y', 0, ""));
+}
+
 TEST_F(ServerMode, AShortSendInitLeavesTheMissingParametersAtTheirDefaults) {
     // Only MAXL: no repeat prefix and block check 1 whatever was set.
     serve({frame('S', 0, "~"), frame('B', 1, ""), finish}, "set block-check-type 3\r");
