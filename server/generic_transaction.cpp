@@ -47,6 +47,11 @@ bool generic_transaction(uint8_t letter) {
         }
         if (incoming_packet.type == 'E') {
             show_error_answer();
+            // A late error of the exchange before, whose give-up may have thrown the request
+            // away, answers nothing: the request goes again.
+            if (incoming_packet.sequence_number != outgoing_packet.sequence_number) {
+                continue;
+            }
             end_request();
             return false;
         }

@@ -56,6 +56,22 @@ TEST_F(ClientRequests, ErrorTextsAreShownAsTheyArrived) {
     EXPECT_EQ(session("logout\r"), "logout\r\r\nDisk #2 is $full"s + main_prompt);
 }
 
+// The server's last error of a GET that failed arrives after the FINISH: it is shown, and the
+// request goes again within its tries.
+TEST_F(ClientRequests, ALateErrorOfTheExchangeBeforeBringsTheRequestAgain) {
+    const std::string late_error = frame('E', 3, "Tarnel-MS: Too many retries");
+    server.answers = {late_error, frame('Y', 0, "")};
+    EXPECT_EQ(session("bye\r"), "bye\r\r\nTarnel-MS: Too many retries"s);
+    EXPECT_EQ(server.requests.size(), 2u);
+    EXPECT_EQ(process.exit_requested, 1);
+
+    server.requests.clear();
+    server.answers = std::vector<std::string>(5, late_error);
+    EXPECT_TRUE(session("finish\r")
+                    .ends_with("\r\n?Unable to tell host that session is finished"s + main_prompt));
+    EXPECT_EQ(server.requests.size(), 5u);
+}
+
 TEST_F(ClientRequests, OtherAnswersBringTheRequestAgain) {
     server.answers = {frame('N', 0, ""), frame('D', 0, "x"), frame('Y', 0, "")};
     EXPECT_EQ(session("finish\r"), "finish\r"s + main_prompt);
