@@ -25,7 +25,7 @@ bool find_first_file();
 void open_send_file();
 
 // The next record into the disk transfer buffer as the encoder's source; false when no byte is
-// left. The file size alone decides how many bytes of a record count.
+// left. The size at the open decides how many bytes count, or the end of a file that shrank.
 bool read_file_record();
 
 // Fills encoded_data for the next D packet; its length, or 0 at the end of the file.

@@ -1,5 +1,6 @@
 // The file being sent, record by record: the encoder takes its bytes straight from the disk
-// transfer buffer, which MS-DOS fills one 128-byte record at a time.
+// transfer buffer, which MS-DOS fills one 128-byte record at a time. The size at the open
+// decides how much is sent, unless the file has shrunk since: then it ends where it ends now.
 
 #include "command/process_state.h"
 #include "platform/dos/dos.h"
@@ -10,6 +11,38 @@
 #include "transfer/transfer_file.h"
 
 namespace tarnel {
+
+namespace {
+
+constexpr uint8_t read_end = 1, read_partial = 3;
+
+// The bytes the file holds now from the record just read on (23h with one-byte records; the
+// FCB's copy reaches the same open file).
+uint32_t bytes_left_now() {
+    dos::Fcb query = transfer_file.fcb;
+    query.record_size = 1;
+    if (dos::file_size(query) != 0) {  // 23h
+        return 0;
+    }
+    const uint32_t position = transfer_file.fcb.file_size - transfer_file.remaining_size;
+    return query.random_record > position ? query.random_record - position : 0;
+}
+
+// What a record read gave, of the bytes the size at the open still counts.
+uint32_t bytes_read(uint8_t result) {
+    if (result == read_end) {
+        return 0;
+    }
+    const uint32_t counted =
+        transfer_file.remaining_size < record_size ? transfer_file.remaining_size : record_size;
+    if (result != read_partial) {
+        return counted;
+    }
+    const uint32_t now = bytes_left_now();
+    return now < counted ? now : counted;
+}
+
+}  // namespace
 
 void open_send_file() {
     dos::Fcb& fcb = transfer_file.fcb;
@@ -29,16 +62,15 @@ bool read_file_record() {
     if (transfer_file.end_reached) {
         return false;
     }
-    dos::sequential_read(transfer_file.fcb);  // 14h; its result is not used
-    int16_t available = record_size;
-    if (transfer_file.remaining_size > record_size) {
+    const uint8_t result = dos::sequential_read(transfer_file.fcb);  // 14h
+    const auto available = static_cast<int16_t>(bytes_read(result));
+    if (available == record_size && transfer_file.remaining_size > record_size) {
         transfer_file.remaining_size -= record_size;
         transfer_counters.bytes_done += record_size;
         status_show_kbytes();
         status_show_percent();
     } else {
         transfer_file.end_reached = true;
-        available = static_cast<int16_t>(transfer_file.remaining_size);
         transfer_file.remaining_size = 0;
     }
     set_encoder_source(process.disk_transfer_buffer, available);

@@ -57,6 +57,8 @@ uint8_t delete_file(const Fcb& fcb);   // 13h; 0 or FFh
 uint8_t sequential_read(Fcb& fcb);     // 14h; 0, 1 (end, no data), 3 (partial record)
 uint8_t sequential_write(Fcb& fcb);    // 15h; 0, 1 (disk full), 2
 uint8_t create_file(Fcb& fcb);         // 16h; 0 or FFh
+// 23h; 0 or FFh. The random record field gets the size in records of the record size given.
+uint8_t file_size(Fcb& fcb);
 // 29h: parses a file name at text into fcb; returns 0, 1 (wildcards) or FFh (bad drive) and
 // the number of characters taken. Bits of control as MS-DOS defines them.
 struct ParseResult {

@@ -220,6 +220,24 @@ TEST_F(Fcb, ManyOpenFcbsAllKeepWorking) {
     EXPECT_EQ(pc.read_file("F39.TXT"), std::string(40, 'a'));
 }
 
+TEST_F(Fcb, FileSizeCountsRecordsRoundedUpAndSeesAnOpenFileShrink) {
+    pc.write_file("SIZE.DAT", std::string(300, 'x'));
+    dos::Fcb fcb = fcb_named("SIZE    DAT");
+    fcb.record_size = 128;
+    EXPECT_EQ(dos::file_size(fcb), 0);  // 23h, not open
+    EXPECT_EQ(uint32_t{fcb.random_record}, 3u);
+    ASSERT_EQ(dos::open_file(fcb), 0);  // 0Fh
+    pc.write_file("SIZE.DAT", std::string(5, 'x'));
+    fcb.record_size = 1;
+    EXPECT_EQ(dos::file_size(fcb), 0);  // 23h
+    EXPECT_EQ(uint32_t{fcb.random_record}, 5u);
+    EXPECT_EQ(uint32_t{fcb.file_size}, 300u);  // as the open found it
+    dos::close_file(fcb);                      // 10h
+    dos::Fcb missing = fcb_named("MISSING DAT");
+    missing.record_size = 1;
+    EXPECT_EQ(dos::file_size(missing), 0xFF);  // 23h
+}
+
 TEST_F(Fcb, ALinkOutOfTheDriveIsNoFile) {
     FakePc* fake = &pc;
     std::string outside = fake->drive_path('A') + "-outside";

@@ -273,6 +273,40 @@ INSTANTIATE_TEST_SUITE_P(Warning, LinksInTheDrive,
                              return info.index == 0 ? "On" : "Off";
                          });
 
+// A file that changes size while it is sent: one that shrank ends where it ends now, one that
+// grew is sent to its length at the opening; both sides say Completed.
+struct ResizeCase {
+    const char* name;
+    size_t new_size;
+    size_t arriving_size;
+};
+
+class FileResizedWhileSent : public Transfer, public testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(FileResizedWhileSent, ArrivesAsTheReadsGaveIt) {
+    start();
+    const std::string original = binary_of(1 << 20, 21);
+    put("BIG.BIN", original);
+    transfer("send big.bin", "receive", {}, [&] {
+        ASSERT_TRUE(side_shows(*sender_, "^U\r\n1^U"));  // a kilobyte sent
+        fs::resize_file(sender_dir_ / "BIG.BIN", GetParam().new_size);
+    });
+    const std::optional<std::string> received = arrived("BIG.BIN");
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->size(), GetParam().arriving_size);
+    EXPECT_TRUE(*received == original.substr(0, GetParam().arriving_size));
+    EXPECT_TRUE(sender_shown().has("Completed"));
+    EXPECT_TRUE(receiver_shown().has("Completed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileResizedWhileSent,
+                         testing::Values(ResizeCase{"ShrinksMidRecord", 300001, 300001},
+                                         ResizeCase{"ShrinksToAWholeRecord", 300032, 300032},
+                                         ResizeCase{"Grows", (1 << 20) + 300000, 1 << 20}),
+                         [](const testing::TestParamInfo<ResizeCase>& info) {
+                             return info.param.name;
+                         });
+
 TEST_F(Transfer, ReceiveWithANameAndWithADrive) {
     const fs::path other = new_directory();
     start({"--drive", "B=" + other.string()});
