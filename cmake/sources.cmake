@@ -29,8 +29,8 @@ endfunction()
 
 # tarnel_build(NAME PLATFORM_LIB [DIR...]) makes the build of the system layer in system/NAME,
 # with the folders DIR it shares with other builds, on PLATFORM_LIB, as the library
-# system_NAME, and its program mstarnel-NAME.
+# system_NAME, and its program mstarnel-NAME from app/NAME/main.cpp.
 function(tarnel_build name platform_lib)
   tarnel_library(system_${name} system/${name} ${ARGN} LINK ${platform_lib})
-  tarnel_program(mstarnel-${name} system_${name} ${CMAKE_SOURCE_DIR}/system/${name}/main.cpp)
+  tarnel_program(mstarnel-${name} system_${name} ${CMAKE_SOURCE_DIR}/app/${name}/main.cpp)
 endfunction()

@@ -1,8 +1,8 @@
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "protocol/packet_io.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

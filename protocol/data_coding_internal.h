@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
 #include "protocol/data_coding.h"
-#include "protocol/repeat_prefix.h"
-#include "settings/settings.h"
 
 namespace tarnel {
 

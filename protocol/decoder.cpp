@@ -1,10 +1,10 @@
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
 #include "protocol/data_coding.h"
 #include "protocol/data_coding_internal.h"
 #include "protocol/printable.h"
-#include "protocol/protocol_state.h"
-#include "protocol/repeat_prefix.h"
-#include "settings/settings.h"
 
 namespace tarnel {
 

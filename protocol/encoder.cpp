@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
 #include "protocol/data_coding.h"
 #include "protocol/data_coding_internal.h"
 #include "protocol/printable.h"
-#include "protocol/repeat_prefix.h"
-#include "settings/settings.h"
 
 namespace tarnel {
 

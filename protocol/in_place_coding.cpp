@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/repeat_prefix.h"
 #include "protocol/data_coding.h"
 #include "protocol/data_coding_internal.h"
-#include "protocol/repeat_prefix.h"
 
 namespace tarnel {
 

@@ -1,7 +1,7 @@
 #include "protocol/packet_debug.h"
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/settings.h"
 #include "protocol/block_check.h"
 #include "protocol/printable.h"
-#include "settings/settings.h"
 
 namespace tarnel {
 

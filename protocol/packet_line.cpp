@@ -1,9 +1,9 @@
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/settings.h"
 #include "protocol/packet_debug.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
-#include "settings/settings.h"
-#include "transfer/status_screen.h"
+#include "protocol/transfer_events.h"
 
 namespace tarnel {
 
@@ -83,7 +83,7 @@ bool after_line(uint8_t flag_on_entry) {
         user_intervention();
         return false;
     }
-    status_show_interrupt_notice();
+    transfer_events.interrupt_notice();
     return true;
 }
 
@@ -94,7 +94,7 @@ bool after_failed_wait(uint8_t flag_on_entry) {
     } else if (flag == 'E') {
         user_intervention();
     } else if (flag != flag_on_entry) {
-        status_show_interrupt_notice();
+        transfer_events.interrupt_notice();
     }
     return false;
 }
@@ -108,7 +108,7 @@ bool read_packet_line() {
         return after_failed_wait(flag_on_entry);
     }
     if (settings.debug) {
-        show_debug_packet(status_debug_receive_line, "Rpack:  $", packet_line.chars,
+        show_debug_packet(transfer_events.debug_receive_line, "Rpack:  $", packet_line.chars,
                           packet_line.length);
     }
     return after_line(flag_on_entry);

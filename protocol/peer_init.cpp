@@ -1,9 +1,9 @@
+#include "core/protocol_state.h"
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
 #include "protocol/packet_io.h"
 #include "protocol/printable.h"
-#include "protocol/protocol_state.h"
-#include "protocol/repeat_prefix.h"
 #include "protocol/send_init.h"
-#include "settings/settings.h"
 
 namespace tarnel {
 

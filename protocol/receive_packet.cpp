@@ -1,7 +1,7 @@
+#include "core/protocol_state.h"
+#include "core/settings.h"
 #include "protocol/packet_frame.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
-#include "settings/settings.h"
 
 namespace tarnel {
 

@@ -1,10 +1,9 @@
 #include "protocol/retries.h"
 
+#include "core/protocol_state.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
-#include "transfer/status_screen.h"
-#include "transfer/transfer_counters.h"
+#include "protocol/transfer_events.h"
 
 namespace tarnel {
 
@@ -17,8 +16,7 @@ void count_retry() {
     if (protocol_state.transfer_state == 'A') {
         return;
     }
-    ++transfer_counters.retries;
-    status_show_retries();
+    transfer_events.retry();
 }
 
 void send_nak() {

@@ -1,8 +1,8 @@
+#include "core/protocol_state.h"
+#include "core/settings.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
 #include "protocol/send_init.h"
-#include "settings/settings.h"
 
 namespace tarnel {
 

@@ -1,7 +1,7 @@
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
 #include "protocol/printable.h"
-#include "protocol/repeat_prefix.h"
 #include "protocol/send_init.h"
-#include "settings/settings.h"
 
 namespace tarnel {
 

@@ -1,12 +1,12 @@
+#include "core/protocol_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "protocol/block_check.h"
 #include "protocol/packet_debug.h"
 #include "protocol/packet_frame.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
-#include "transfer/status_screen.h"
+#include "protocol/transfer_events.h"
 
 namespace tarnel {
 
@@ -36,11 +36,11 @@ bool send_packet(uint8_t type) {
     sys_flush_port_input();
     build_packet_frame(type, outgoing_frame);
     if (outgoing_frame.eight_bit_data && !protocol_state.nonascii_warned) {
-        status_show_nonascii_warning();
+        transfer_events.nonascii_warning();
         protocol_state.nonascii_warned = 1;
     }
     if (settings.debug) {
-        show_debug_packet(status_debug_send_line, "Spack:  $", outgoing_frame.chars,
+        show_debug_packet(transfer_events.debug_send_line, "Spack:  $", outgoing_frame.chars,
                           outgoing_frame.length);
     }
     if (!send_padding()) {

@@ -1,13 +1,13 @@
 // The "I" exchange that opens GET and REMOTE: this side's parameters out, the server's settled.
 
+#include "core/protocol_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
 #include "protocol/send_init.h"
 #include "server/requests.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -2,7 +2,7 @@
 // drive, a name and an extension in the control block, wildcards allowed), so a request can
 // reach nothing but the current directory of a drive of this PC.
 
-#include "command/parser.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"

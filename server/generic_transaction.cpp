@@ -1,13 +1,13 @@
 // FINISH, LOGOUT and BYE: one generic request to the server, which ends its server mode.
 
-#include "command/handlers.h"
-#include "command/parser.h"
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/system_layer.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
 #include "protocol/packet.h"
-#include "protocol/protocol_state.h"
 #include "server/requests.h"
-#include "system/system_layer.h"
+#include "server/server_commands.h"
 #include "transfer/transfer_counters.h"
 
 namespace tarnel {

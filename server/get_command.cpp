@@ -1,9 +1,9 @@
 // GET [remote file specification]; without one, the remote and the local name are asked for.
 
-#include "command/handlers.h"
-#include "command/parser.h"
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "parser/parser.h"
 #include "server/get_request.h"
+#include "server/server_commands.h"
 #include "transfer/transfer_file.h"
 
 namespace tarnel {

@@ -1,9 +1,9 @@
 #include "server/get_request.h"
 
+#include "core/protocol_state.h"
+#include "core/settings.h"
 #include "protocol/packet.h"
-#include "protocol/protocol_state.h"
 #include "server/requests.h"
-#include "settings/settings.h"
 #include "transfer/receive_files.h"
 #include "transfer/status_screen.h"
 #include "transfer/transfer_counters.h"

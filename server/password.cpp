@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "server/remote_request.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

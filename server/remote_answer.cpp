@@ -3,15 +3,15 @@
 
 #include <cstring>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
-#include "protocol/protocol_state.h"
 #include "server/remote_request.h"
 #include "server/requests.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
 #include "transfer/receive_file.h"
 #include "transfer/receive_files.h"
 #include "transfer/transfer_counters.h"

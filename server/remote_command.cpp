@@ -3,11 +3,11 @@
 #include <cstring>
 #include <iterator>
 
-#include "command/handlers.h"
-#include "command/parser.h"
+#include "core/system_layer.h"
+#include "parser/parser.h"
 #include "protocol/printable.h"
 #include "server/remote_request.h"
-#include "system/system_layer.h"
+#include "server/server_commands.h"
 
 namespace tarnel {
 

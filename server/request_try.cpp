@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/protocol_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
 #include "server/requests.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
 #include "transfer/receive_file.h"
 
 namespace tarnel {

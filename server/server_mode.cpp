@@ -1,18 +1,18 @@
 // SERVER: serves the requests of a client on the line until it sends FINISH or LOGOUT, or the
 // user presses Control-C.
 
-#include "command/handlers.h"
-#include "command/parser.h"
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
 #include "protocol/retries.h"
 #include "protocol/send_init.h"
 #include "server/served_requests.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
+#include "server/server_commands.h"
 
 namespace tarnel {
 

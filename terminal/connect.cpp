@@ -1,10 +1,10 @@
-#include "command/handlers.h"
-#include "command/parser.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
 #include "terminal/escape_commands.h"
 #include "terminal/session_log.h"
+#include "terminal/terminal_commands.h"
 
 namespace tarnel {
 

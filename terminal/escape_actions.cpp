@@ -1,10 +1,9 @@
 #include <iterator>
 
-#include "command/local_program.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "settings/status.h"
-#include "system/system_layer.h"
 #include "terminal/escape_commands.h"
+#include "terminal/escape_services.h"
 #include "terminal/session_log.h"
 
 namespace tarnel {
@@ -46,7 +45,7 @@ AfterEscape close_connection() {
 }
 
 AfterEscape status() {
-    sys_show_text_block(format_status());
+    sys_show_text_block(escape_services.status_text());
     wait_for_space();
     clear_screen_intact();
     return AfterEscape::back_to_terminal;
@@ -98,7 +97,7 @@ AfterEscape send_null() {
 }
 
 AfterEscape push_to_interpreter() {
-    push_command_interpreter();
+    escape_services.push_to_interpreter();
     wait_for_space();
     clear_screen_intact();
     return AfterEscape::back_to_terminal;

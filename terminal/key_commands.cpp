@@ -1,7 +1,7 @@
-#include "command/parser.h"
+#include "core/system_layer.h"
+#include "parser/decimal_number.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
-#include "system/system_layer.h"
-#include "terminal/decimal_number.h"
 #include "terminal/key_definitions.h"
 
 namespace tarnel {

@@ -6,14 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "system/terminal_settings.h"
+#include "core/terminal_settings.h"
 
 namespace tarnel {
 
 constexpr size_t definition_buffer_size = 400;
-
-// The value of SCAN in a build's key_name_table: no key of its own, SET KEY asks for a code.
-constexpr uint16_t scan_key_value = 0xFFFF;
 
 // Definitions are appended and never removed: redefining a key leaves the old bytes unused.
 struct KeyDefinitions {

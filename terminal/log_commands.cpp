@@ -1,7 +1,7 @@
-#include "command/handlers.h"
-#include "command/parser.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
 #include "terminal/session_log.h"
+#include "terminal/terminal_commands.h"
 
 namespace tarnel {
 

@@ -1,6 +1,6 @@
 #include "terminal/session_log.h"
 
-#include "command/process_state.h"
+#include "core/process_state.h"
 #include "platform/dos/dos.h"
 
 namespace tarnel {

@@ -1,10 +1,10 @@
 // The name announced in the file header of a file being sent.
 
-#include "command/command_line.h"
+#include "core/settings.h"
+#include "parser/command_line.h"
 #include "platform/dos/dos.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
-#include "settings/settings.h"
 #include "transfer/send_file.h"
 #include "transfer/status_screen.h"
 #include "transfer/transfer_file.h"

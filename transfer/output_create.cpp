@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "command/parser.h"
+#include "core/settings.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "settings/settings.h"
 #include "transfer/name_holder.h"
 #include "transfer/receive_file.h"
 #include "transfer/received_name.h"

@@ -1,11 +1,11 @@
 // The data of a received file: whole records from the decoder's buffer (the disk transfer
 // buffer), the last one cut to the file's exact length when the file is closed.
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
 #include "platform/dos/dos.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet_io.h"
-#include "settings/settings.h"
 #include "transfer/receive_file.h"
 #include "transfer/status_screen.h"
 #include "transfer/transfer_counters.h"

@@ -1,8 +1,8 @@
 // RECEIVE [name or drive for the incoming file]
 
-#include "command/handlers.h"
-#include "command/parser.h"
+#include "parser/parser.h"
 #include "transfer/receive_files.h"
+#include "transfer/transfer_commands.h"
 #include "transfer/transfer_file.h"
 
 namespace tarnel {

@@ -1,9 +1,9 @@
 // What the receive steps share: acknowledging, moving on, answering repeats, giving up.
 
+#include "core/protocol_state.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
 #include "protocol/retries.h"
 #include "transfer/receive_steps.h"
 #include "transfer/status_screen.h"

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "command/command_line.h"
-#include "command/parser.h"
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "parser/command_line.h"
+#include "parser/parser.h"
 #include "protocol/packet.h"
 #include "transfer/receive_file.h"
 #include "transfer/status_screen.h"

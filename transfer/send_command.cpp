@@ -1,9 +1,9 @@
 // SEND file-specification [name-on-the-target-system]
 
-#include "command/handlers.h"
-#include "command/parser.h"
+#include "parser/parser.h"
 #include "transfer/send_file.h"
 #include "transfer/send_files.h"
+#include "transfer/transfer_commands.h"
 #include "transfer/transfer_file.h"
 
 namespace tarnel {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "command/parser.h"
+#include "parser/parser.h"
 
 namespace tarnel {
 

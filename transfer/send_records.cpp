@@ -2,7 +2,7 @@
 // transfer buffer, which MS-DOS fills one 128-byte record at a time. The size at the open
 // decides how much is sent, unless the file has shrunk since: then it ends where it ends now.
 
-#include "command/process_state.h"
+#include "core/process_state.h"
 #include "platform/dos/dos.h"
 #include "protocol/data_coding.h"
 #include "transfer/send_file.h"

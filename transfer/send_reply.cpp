@@ -1,9 +1,9 @@
 // What the send steps share: accepting an acknowledgement, counting a NAK, giving up.
 
+#include "core/protocol_state.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
 #include "protocol/retries.h"
 #include "transfer/send_steps.h"
 #include "transfer/status_screen.h"

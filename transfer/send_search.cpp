@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "command/parser.h"
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
 #include "transfer/send_file.h"
 #include "transfer/transfer_file.h"

@@ -5,14 +5,14 @@
 
 #include <cstring>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/settings.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
 #include "protocol/retries.h"
 #include "protocol/send_init.h"
-#include "settings/settings.h"
 #include "transfer/send_file.h"
 #include "transfer/status_screen.h"
 #include "transfer/transfer_file.h"

@@ -1,7 +1,7 @@
 #include <cstring>
 
+#include "core/settings.h"
 #include "platform/dos/dos.h"
-#include "settings/settings.h"
 #include "transfer/status_layout.h"
 #include "transfer/status_screen.h"
 #include "transfer/transfer_counters.h"

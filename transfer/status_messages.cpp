@@ -1,8 +1,8 @@
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/settings.h"
 #include "platform/dos/dos.h"
 #include "protocol/packet.h"
-#include "protocol/protocol_state.h"
-#include "settings/settings.h"
 #include "transfer/status_layout.h"
 #include "transfer/status_screen.h"
 

@@ -1,10 +1,10 @@
 #include "transfer/status_screen.h"
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "protocol/protocol_state.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
 #include "transfer/status_layout.h"
 #include "transfer/transfer_counters.h"
 

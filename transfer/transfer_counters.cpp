@@ -1,6 +1,6 @@
 #include "transfer/transfer_counters.h"
 
-#include "protocol/protocol_state.h"
+#include "core/protocol_state.h"
 
 namespace tarnel {
 

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
 #include "platform/dos/dos.h"
-#include "settings/settings.h"
 
 namespace tarnel {
 

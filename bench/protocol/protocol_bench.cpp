@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
 #include "protocol/packet_frame.h"
-#include "protocol/repeat_prefix.h"
-#include "settings/settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "system/system_layer.h"
+#include "core/system_layer.h"
 
 namespace tarnel {
 

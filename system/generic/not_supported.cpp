@@ -3,8 +3,8 @@
 
 #include "system/plain/not_supported.h"
 
-#include "settings/settings.h"
-#include "system/system_layer.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 
 namespace tarnel {
 

@@ -1,9 +1,9 @@
 // Port input through the port handle (status query, then a one-byte read) and output through
 // the standard auxiliary device.
 
-#include "settings/settings.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "system/generic/generic_port.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -1,10 +1,10 @@
 // Opening the port the first time input is wanted: the device of the current port by name,
 // or, when DOS refuses it, a handle the user types.
 
-#include "command/parser.h"
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "parser/decimal_number.h"
+#include "parser/parser.h"
 #include "system/generic/generic_port.h"
-#include "terminal/decimal_number.h"
 
 namespace tarnel::generic {
 

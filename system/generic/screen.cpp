@@ -1,7 +1,7 @@
 // The screen through DOS console output only: no cursor addressing, no video attributes.
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -2,11 +2,11 @@
 
 #include <iterator>
 
-#include "command/parser.h"
-#include "settings/settings.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
+#include "parser/decimal_number.h"
+#include "parser/parser.h"
 #include "system/generic/generic_port.h"
-#include "system/system_layer.h"
-#include "terminal/decimal_number.h"
 
 namespace tarnel {
 

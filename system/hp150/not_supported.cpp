@@ -3,8 +3,8 @@
 
 #include "system/plain/not_supported.h"
 
-#include "command/parser.h"
-#include "system/system_layer.h"
+#include "core/system_layer.h"
+#include "parser/parser.h"
 
 namespace tarnel {
 

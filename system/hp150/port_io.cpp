@@ -1,10 +1,10 @@
 // Port input through the COM device's control channel, up to 2048 characters at a time into
 // the read buffer; output one character at a time, all eight bits as given.
 
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "settings/settings.h"
 #include "system/hp150/hp150_port.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -1,9 +1,9 @@
 // Opening and closing the COM device around each use of the port.
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "system/hp150/hp150_port.h"
 #include "system/plain/com_device.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "command/parser.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
+#include "parser/parser.h"
 
 namespace tarnel {
 

@@ -1,6 +1,6 @@
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "system/plain/plain_terminal.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

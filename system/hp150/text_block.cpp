@@ -1,8 +1,8 @@
 // The help and status texts of connect mode: each line on an inverse-video bar across the
 // screen.
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -1,6 +1,6 @@
 #include "system/plain/com_device.h"
 
-#include "settings/settings.h"
+#include "core/settings.h"
 
 namespace tarnel {
 

@@ -1,7 +1,8 @@
 // The key name table of the plain builds: empty, no key has a name SET KEY could give. Alone
 // in its file, so that a program (or a test) that brings a table of its own links without it.
 
-#include "system/system_layer.h"
+#include "core/system_layer.h"
+#include "parser/keyword_table.h"
 
 namespace tarnel {
 

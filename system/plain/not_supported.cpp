@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "command/parser.h"
+#include "core/system_layer.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -1,7 +1,7 @@
 #include "system/plain/plain_terminal.h"
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -1,9 +1,9 @@
 // The line speed: the baud-rate generator and the setup's speed bytes.
 
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/rainbow/machine.h"
-#include "settings/settings.h"
 #include "system/rainbow/rainbow_build.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -1,7 +1,7 @@
 #include <iterator>
 
-#include "system/system_layer.h"
-#include "terminal/key_definitions.h"
+#include "core/system_layer.h"
+#include "parser/keyword_table.h"
 
 namespace tarnel {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/system_layer.h"
 #include "system/rainbow/rainbow_build.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

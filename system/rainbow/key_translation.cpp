@@ -1,10 +1,10 @@
 // A key typed in the terminal: its definition, a built-in action, the VT100 sequence of a
 // cursor, PF or keypad key, or its character.
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/key_codes.h"
 #include "system/rainbow/terminal_state.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

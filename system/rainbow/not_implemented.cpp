@@ -1,8 +1,8 @@
 // SET PORT and SET HEATH19-EMULATION, which this build does not have. Neither parses the rest
 // of its line.
 
+#include "core/system_layer.h"
 #include "system/rainbow/rainbow_build.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

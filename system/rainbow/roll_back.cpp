@@ -1,10 +1,10 @@
 // Rolling back through the lines that scrolled off the top of the screen, by screen and by
 // line, and forward again.
 
+#include "core/system_layer.h"
 #include "platform/rainbow/machine.h"
 #include "system/rainbow/rainbow_build.h"
 #include "system/rainbow/terminal_state.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -3,10 +3,10 @@
 
 #include <charconv>
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/machine.h"
 #include "system/rainbow/rainbow_build.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -1,11 +1,11 @@
 // Lines of the screen memory, copied out and written back through the firmware, and the
 // cursor kept through the console's cursor position report.
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/machine.h"
 #include "system/rainbow/rainbow_build.h"
 #include "system/rainbow/terminal_state.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

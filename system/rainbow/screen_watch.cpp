@@ -1,10 +1,10 @@
 // What arrives from the host on its way to the screen: the five sequence watchers, and the
 // watch for lines that scroll off the top of the screen into the roll-back.
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/machine.h"
 #include "system/rainbow/terminal_state.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -5,10 +5,10 @@
 // the take position; waiting_count goes up and down by single steps. What changes the ring
 // or the vectors as a whole holds interrupts off.
 
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/rainbow/machine.h"
-#include "settings/settings.h"
 #include "system/rainbow/rainbow_build.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -1,7 +1,7 @@
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "settings/settings.h"
 #include "system/rainbow/rainbow_build.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -2,11 +2,11 @@
 // VT100 screen, the log and the printer; what is typed is translated and sent, until the
 // plain escape character is typed.
 
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/key_codes.h"
 #include "system/rainbow/rainbow_build.h"
 #include "system/rainbow/terminal_state.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

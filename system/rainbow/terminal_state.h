@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "system/terminal_settings.h"
+#include "core/terminal_settings.h"
 
 namespace tarnel {
 

@@ -1,8 +1,8 @@
 // The help and status texts of connect mode, written into the top rows of the screen through
 // the firmware, 80 columns each.
 
+#include "core/system_layer.h"
 #include "platform/rainbow/machine.h"
-#include "system/system_layer.h"
 
 namespace tarnel {
 

@@ -1,6 +1,6 @@
 // The end-of-line field, the text field, and the answer to an unknown function code.
 
-#include "command/command_table.h"
+#include "app/command_table.h"
 #include "tests/command/parser_fixture.h"
 
 namespace tarnel::test {

@@ -1,6 +1,6 @@
 // The editing keys while a line is typed: what they show and what is left to parse.
 
-#include "command/command_table.h"
+#include "app/command_table.h"
 #include "tests/command/parser_fixture.h"
 
 namespace tarnel::test {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "command/command_table.h"
+#include "app/command_table.h"
 #include "tests/command/parser_fixture.h"
 
 namespace tarnel::test {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "command/startup.h"
+#include "app/startup.h"
 #include "system/generic/generic_port.h"
 #include "tests/command/parser_fixture.h"
 #include "tests/command/plain_terminal_fixture.h"

@@ -1,8 +1,8 @@
 // The whole program on the fake PC: start-up, the main loop's messages, the command summary,
 // EXIT, HELP and LOCAL, the command sources of start-up, the Control-C handler.
 
-#include "command/control_c_handler.h"
-#include "command/startup.h"
+#include "app/control_c_handler.h"
+#include "app/startup.h"
 #include "tests/command/parser_fixture.h"
 #include "tests/support/generic_texts.h"
 

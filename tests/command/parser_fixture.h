@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "command/parser.h"
-#include "command/process_state.h"
-#include "command/take_stack.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
+#include "parser/parser.h"
+#include "parser/take_stack.h"
 #include "tests/command/program_state.h"
 #include "tests/support/fake_pc.h"
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "command/command_table.h"
-#include "command/process_state.h"
-#include "command/take_stack.h"
-#include "settings/settings.h"
+#include "app/command_table.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "parser/take_stack.h"
 #include "tests/command/program_state.h"
 #include "tests/support/fake_pc.h"
 

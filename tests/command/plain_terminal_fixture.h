@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "system/system_layer.h"
-#include "system/terminal_settings.h"
+#include "core/system_layer.h"
+#include "core/terminal_settings.h"
 
 namespace tarnel::test {
 

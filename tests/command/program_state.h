@@ -5,14 +5,14 @@
 
 #include <string_view>
 
-#include "command/macro_table.h"
-#include "command/parser.h"
-#include "command/process_state.h"
-#include "command/take_stack.h"
-#include "protocol/protocol_state.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
-#include "system/terminal_settings.h"
+#include "app/macro_table.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
+#include "core/terminal_settings.h"
+#include "parser/parser.h"
+#include "parser/take_stack.h"
 #include "terminal/key_definitions.h"
 #include "terminal/session_log.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "settings/settings.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "system/hp150/hp150_port.h"
-#include "system/system_layer.h"
 #include "tests/command/parser_fixture.h"
 #include "tests/command/plain_terminal_fixture.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "command/startup.h"
+#include "app/startup.h"
+#include "core/system_layer.h"
 #include "system/hp150/hp150_port.h"
-#include "system/system_layer.h"
 #include "tests/settings/program_fixture.h"
 
 namespace tarnel::test {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "command/local_listing.h"
+#include "app/local_listing.h"
 
 namespace tarnel {
 namespace {

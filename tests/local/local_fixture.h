@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "command/startup.h"
+#include "app/startup.h"
 #include "tests/command/program_state.h"
 #include "tests/local/fake_runner.h"
 #include "tests/support/fake_pc.h"

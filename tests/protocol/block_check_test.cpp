@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "protocol/printable.h"
-#include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
 
 namespace {

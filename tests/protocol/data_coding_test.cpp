@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
 #include "protocol/packet.h"
-#include "protocol/protocol_state.h"
-#include "protocol/repeat_prefix.h"
 #include "protocol/send_init.h"
-#include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
 
 namespace {

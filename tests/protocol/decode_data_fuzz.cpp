@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
-#include "protocol/repeat_prefix.h"
-#include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "protocol/block_check.h"
 #include "protocol/packet.h"
-#include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
 
 namespace {

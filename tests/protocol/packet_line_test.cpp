@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
 #include "protocol/retries.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
 #include "tests/protocol/test_machine.h"
 #include "transfer/transfer_counters.h"
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/settings.h"
 #include "protocol/data_coding.h"
 #include "protocol/send_init.h"
-#include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/settings.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
-#include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/protocol_state.h"
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
 #include "protocol/packet.h"
 #include "protocol/packet_frame.h"
 #include "protocol/packet_io.h"
-#include "protocol/protocol_state.h"
-#include "protocol/repeat_prefix.h"
-#include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/settings.h"
 #include "protocol/packet.h"
-#include "protocol/protocol_state.h"
-#include "settings/settings.h"
 #include "tests/protocol/test_machine.h"
 #include "transfer/status_layout.h"
 #include "transfer/transfer_counters.h"

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
+#include "core/protocol_state.h"
+#include "core/repeat_prefix.h"
+#include "core/settings.h"
+#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "protocol/data_coding.h"
 #include "protocol/packet.h"
 #include "protocol/packet_frame.h"
-#include "protocol/protocol_state.h"
-#include "protocol/repeat_prefix.h"
-#include "settings/settings.h"
-#include "system/system_layer.h"
 #include "transfer/transfer_counters.h"
 #include "transfer/transfer_file.h"
 

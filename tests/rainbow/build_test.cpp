@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "command/parser.h"
-#include "settings/settings.h"
+#include "core/settings.h"
+#include "parser/parser.h"
 #include "tests/rainbow/rainbow_fixture.h"
 #include "tests/rainbow/screen_text.h"
 

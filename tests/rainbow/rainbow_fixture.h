@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "core/system_layer.h"
 #include "platform/dos/pc.h"
 #include "platform/rainbow/machine.h"
 #include "system/rainbow/terminal_state.h"
-#include "system/system_layer.h"
 #include "terminal/key_definitions.h"
 #include "tests/command/program_state.h"
 #include "tests/support/fake_pc.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings/settings.h"
+#include "core/settings.h"
 #include "tests/rainbow/rainbow_fixture.h"
 
 namespace tarnel::test {

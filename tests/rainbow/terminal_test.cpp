@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
+#include "core/settings.h"
 #include "tests/rainbow/rainbow_fixture.h"
 #include "tests/rainbow/screen_text.h"
 

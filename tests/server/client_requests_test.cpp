@@ -1,7 +1,7 @@
 // GET, FINISH, LOGOUT and BYE against a scripted server: the request packets, the answers they
 // take, the retries and the messages.
 
-#include "settings/settings.h"
+#include "core/settings.h"
 #include "tests/server/fake_server.h"
 #include "tests/server/server_fixture.h"
 

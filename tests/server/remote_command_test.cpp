@@ -1,7 +1,7 @@
 // REMOTE against a scripted server: the data fields built from the command line, the password
 // of CWD, and the four kinds of answer.
 
-#include "settings/settings.h"
+#include "core/settings.h"
 #include "tests/server/fake_server.h"
 #include "tests/server/server_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "command/startup.h"
+#include "app/startup.h"
+#include "core/repeat_prefix.h"
 #include "protocol/packet.h"
-#include "protocol/repeat_prefix.h"
 #include "tests/server/scripted_peer.h"
 #include "tests/settings/program_fixture.h"
 #include "transfer/transfer_counters.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-#include "settings/settings.h"
+#include "core/settings.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/case_name.h"
 

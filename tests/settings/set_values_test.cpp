@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "settings/set_tables.h"
+#include "app/set_tables.h"
 #include "tests/settings/program_fixture.h"
 
 namespace tarnel::test {

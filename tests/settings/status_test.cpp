@@ -1,7 +1,7 @@
 // STATUS and format_status: the defaults byte for byte, every formatting rule, and the line
 // settings' rules seen through the status items.
 
-#include "settings/status.h"
+#include "app/status.h"
 
 #include <string>
 #include <utility>

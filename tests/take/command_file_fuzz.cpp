@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "command/handlers.h"
+#include "app/handlers.h"
 #include "tests/settings/program_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "command/main_loop.h"
+#include "app/main_loop.h"
 #include "tests/settings/program_fixture.h"
 
 namespace tarnel::test {

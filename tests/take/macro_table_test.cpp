@@ -1,7 +1,7 @@
 // The macro name table and body store: ordered insertion, replacement of a name given again,
 // and the two storage limits.
 
-#include "command/macro_table.h"
+#include "app/macro_table.h"
 
 #include <gtest/gtest.h>
 

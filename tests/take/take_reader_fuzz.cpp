@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "command/process_state.h"
-#include "command/take_stack.h"
-#include "settings/settings.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "parser/take_stack.h"
 #include "tests/support/fake_pc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

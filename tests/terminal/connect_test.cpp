@@ -1,8 +1,8 @@
 #include <string>
 
-#include "settings/settings.h"
-#include "settings/status.h"
-#include "system/terminal_settings.h"
+#include "app/status.h"
+#include "core/settings.h"
+#include "core/terminal_settings.h"
 #include "terminal/escape_commands.h"
 #include "terminal/session_log.h"
 #include "tests/support/case_name.h"

@@ -1,4 +1,4 @@
-#include "terminal/decimal_number.h"
+#include "parser/decimal_number.h"
 
 #include <gtest/gtest.h>
 

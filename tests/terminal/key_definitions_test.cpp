@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "system/terminal_settings.h"
+#include "core/terminal_settings.h"
 #include "tests/terminal/terminal_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "system/system_layer.h"
+#include "core/system_layer.h"
 #include "terminal/key_definitions.h"
 #include "tests/terminal/terminal_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "command/process_state.h"
+#include "core/process_state.h"
 #include "tests/transfer/transfer_fixture.h"
 #include "transfer/receive_file.h"
 #include "transfer/transfer_counters.h"

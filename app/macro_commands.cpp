@@ -1,0 +1,73 @@
+#include <algorithm>
+
+#include "app/handlers.h"
+#include "app/macro_table.h"
+#include "parser/command_line.h"
+#include "parser/parser.h"
+#include "parser/take_stack.h"
+
+namespace tarnel {
+
+namespace {
+
+constexpr char define_help[] = " Specify macro name followed by body of macro $";
+constexpr char too_many_message[] = "\r\n?Too many macros$";
+constexpr char no_room_message[] = "\r\n?No room in table for macro$";
+constexpr char stack_full_message[] = "\r\n?No room in take stack to expand macro$";
+
+bool succeed_with(const char* message) {
+    dos::display_string(message);  // 09h
+    return true;
+}
+
+}  // namespace
+
+// The text is read into a buffer the size of a whole command line, so nothing typed is lost;
+// a text longer than the 99 characters a macro text may have is refused (the command fails)
+// rather than cut, since a cut body would run commands other than the ones typed. A text that
+// begins with a blank has an empty name, which DO could never select: refused the same way.
+// So is a name holding a NUL byte (possible from a command file), which a keyword cannot hold.
+bool handle_define() {
+    if (macro_count() >= macro_limit) {
+        return succeed_with(too_many_message);
+    }
+    uint8_t text[command_line_size];
+    uint8_t count = 0;
+    if (!comnd_read_text(text, sizeof text, define_help, count)) {
+        return false;
+    }
+    if (count == 0 || count > macro_text_size || is_blank(text[0])) {
+        return false;
+    }
+    uint8_t* text_end = text + count;
+    uint8_t* name_end = std::find_if(text, text_end, is_blank);
+    if (std::find(text, name_end, '\0') != name_end) {
+        return false;
+    }
+    std::transform(text, name_end, text, upper_case);
+    const uint8_t* body = name_end == text_end ? text_end : name_end + 1;
+    auto result = define_macro(text, static_cast<uint8_t>(name_end - text), body,
+                               static_cast<uint8_t>(text_end - body));
+    if (result == DefineResult::too_many) {
+        return succeed_with(too_many_message);
+    }
+    if (result == DefineResult::no_room) {
+        return succeed_with(no_room_message);
+    }
+    return true;
+}
+
+// DO only queues the body; its commands run through the main loop once DO has returned.
+bool handle_do() {
+    uint16_t number = 0;
+    if (!comnd_read_keyword(macro_name_table(), nullptr, number) || !comnd_read_confirm()) {
+        return false;
+    }
+    const uint8_t* body = macro_body(number);
+    if (!push_text_source(body + 1, body[0])) {
+        return succeed_with(stack_full_message);
+    }
+    return true;
+}
+
+}  // namespace tarnel

@@ -1,0 +1,7 @@
+#include "core/repeat_prefix.h"
+
+namespace tarnel {
+
+uint8_t repeat_prefix = '~';
+
+}  // namespace tarnel

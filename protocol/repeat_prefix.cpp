@@ -1,7 +1,0 @@
-#include "protocol/repeat_prefix.h"
-
-namespace tarnel {
-
-uint8_t repeat_prefix = '~';
-
-}  // namespace tarnel

@@ -1,0 +1,27 @@
+#pragma once
+// What the packet layer tells the transfer it carries. The transfer layer defines the one set
+// of them (transfer/transfer_events.cpp), so the packet layer knows nothing else of it.
+
+namespace tarnel {
+
+struct TransferEvents {
+    // Closes an open transfer file without writing its buffer and without deleting it.
+    void (*abandon_file)();
+    // Shows the data field of the error packet just received.
+    void (*peer_error)();
+    // Shows an error of this side (dollar-ended).
+    void (*error)(const char* dollar_text);
+    // Counts one more retry and shows it.
+    void (*retry)();
+    // A key typed during the transfer asked for the file or the group to be interrupted.
+    void (*interrupt_notice)();
+    // The first packet of the transfer with characters of 8 bits went out.
+    void (*nonascii_warning)();
+    // Move to the line where the debug display of a sent or received packet goes.
+    void (*debug_send_line)();
+    void (*debug_receive_line)();
+};
+
+extern const TransferEvents transfer_events;
+
+}  // namespace tarnel
