@@ -1,7 +1,7 @@
 // The end-of-line field, the text field, and the answer to an unknown function code.
 
 #include "app/command_table.h"
-#include "tests/command/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 
 namespace tarnel::test {
 namespace {

@@ -1,7 +1,7 @@
 // The editing keys while a line is typed: what they show and what is left to parse.
 
 #include "app/command_table.h"
-#include "tests/command/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 
 namespace tarnel::test {
 namespace {

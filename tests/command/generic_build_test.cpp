@@ -4,9 +4,9 @@
 
 #include "app/startup.h"
 #include "system/generic/generic_port.h"
-#include "tests/command/parser_fixture.h"
-#include "tests/command/plain_terminal_fixture.h"
-#include "tests/settings/program_fixture.h"
+#include "tests/support/parser_fixture.h"
+#include "tests/support/plain_terminal_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace tarnel::test {
 namespace {

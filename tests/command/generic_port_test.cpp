@@ -3,7 +3,7 @@
 
 #include "system/generic/generic_port.h"
 
-#include "tests/command/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 
 namespace tarnel::test {
 namespace {

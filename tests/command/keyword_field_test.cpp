@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/command_table.h"
-#include "tests/command/parser_fixture.h"
+#include "tests/support/parser_fixture.h"
 
 namespace tarnel::test {
 namespace {

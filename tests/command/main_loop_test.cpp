@@ -3,8 +3,8 @@
 
 #include "app/control_c_handler.h"
 #include "app/startup.h"
-#include "tests/command/parser_fixture.h"
 #include "tests/support/generic_texts.h"
+#include "tests/support/parser_fixture.h"
 
 namespace tarnel::test {
 namespace {

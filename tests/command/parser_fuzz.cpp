@@ -7,8 +7,8 @@
 #include "core/process_state.h"
 #include "core/settings.h"
 #include "parser/take_stack.h"
-#include "tests/command/program_state.h"
 #include "tests/support/fake_pc.h"
+#include "tests/support/program_state.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/settings.h"
 #include "core/system_layer.h"
 #include "system/hp150/hp150_port.h"
-#include "tests/command/parser_fixture.h"
-#include "tests/command/plain_terminal_fixture.h"
+#include "tests/support/parser_fixture.h"
+#include "tests/support/plain_terminal_fixture.h"
 
 namespace tarnel::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "core/system_layer.h"
 #include "system/hp150/hp150_port.h"
-#include "tests/settings/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace tarnel::test {
 namespace {

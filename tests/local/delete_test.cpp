@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/local/local_fixture.h"
+#include "tests/support/local_fixture.h"
 
 namespace {
 

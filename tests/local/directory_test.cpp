@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos/exec.h"
-#include "tests/local/local_fixture.h"
+#include "tests/support/local_fixture.h"
 
 namespace {
 

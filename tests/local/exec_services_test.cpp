@@ -7,8 +7,8 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/exec.h"
-#include "tests/local/fake_runner.h"
 #include "tests/support/fake_pc.h"
+#include "tests/support/fake_runner.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/server/server_fixture.h"
+#include "tests/support/server_fixture.h"
 
 namespace tarnel::test {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/rainbow/machine.h"
 #include "system/rainbow/terminal_state.h"
 #include "terminal/key_definitions.h"
-#include "tests/command/program_state.h"
 #include "tests/support/fake_pc.h"
+#include "tests/support/program_state.h"
 
 namespace tarnel::test {
 

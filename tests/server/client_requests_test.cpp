@@ -3,7 +3,7 @@
 
 #include "core/settings.h"
 #include "tests/server/fake_server.h"
-#include "tests/server/server_fixture.h"
+#include "tests/support/server_fixture.h"
 
 namespace tarnel::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/server/scripted_peer.h"
+#include "tests/support/scripted_peer.h"
 
 namespace tarnel::test {
 

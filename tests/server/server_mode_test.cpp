@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "core/settings.h"
-#include "tests/server/server_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/server_fixture.h"
 
 namespace tarnel::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/server/scripted_peer.h"
-#include "tests/server/server_fixture.h"
+#include "tests/support/scripted_peer.h"
+#include "tests/support/server_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/set_tables.h"
-#include "tests/settings/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace tarnel::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/settings/program_fixture.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/status_table.h"
 
 namespace tarnel::test {

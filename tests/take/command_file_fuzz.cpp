@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/handlers.h"
-#include "tests/settings/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 

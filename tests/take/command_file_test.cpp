@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/main_loop.h"
-#include "tests/settings/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace tarnel::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/settings/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace tarnel::test {
 namespace {

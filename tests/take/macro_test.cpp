@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/settings/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace tarnel::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/far_shell.h"
 #include "tests/support/program_sessions.h"
-#include "tests/terminal/far_shell.h"
 
 namespace tarnel::test {
 namespace {

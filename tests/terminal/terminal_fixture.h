@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "terminal/key_definitions.h"
-#include "tests/local/local_fixture.h"
+#include "tests/support/local_fixture.h"
 
 class TerminalTest : public LocalCommandTest {
   protected:

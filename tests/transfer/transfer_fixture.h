@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/server/server_fixture.h"
+#include "tests/support/server_fixture.h"
 
 namespace tarnel::test {
 

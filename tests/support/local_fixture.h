@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "app/startup.h"
-#include "tests/command/program_state.h"
-#include "tests/local/fake_runner.h"
 #include "tests/support/fake_pc.h"
+#include "tests/support/fake_runner.h"
+#include "tests/support/program_state.h"
 
 class LocalCommandTest : public testing::Test {
   protected:

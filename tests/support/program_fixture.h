@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "app/startup.h"
-#include "tests/command/program_state.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/generic_texts.h"
+#include "tests/support/program_state.h"
 
 namespace tarnel::test {
 

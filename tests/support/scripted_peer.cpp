@@ -1,4 +1,4 @@
-#include "tests/server/scripted_peer.h"
+#include "tests/support/scripted_peer.h"
 
 #include <memory>
 

@@ -12,8 +12,8 @@
 #include "core/system_layer.h"
 #include "parser/parser.h"
 #include "parser/take_stack.h"
-#include "tests/command/program_state.h"
 #include "tests/support/fake_pc.h"
+#include "tests/support/program_state.h"
 
 namespace tarnel::test {
 

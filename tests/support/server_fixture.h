@@ -11,8 +11,8 @@
 #include "app/startup.h"
 #include "core/repeat_prefix.h"
 #include "protocol/packet.h"
-#include "tests/server/scripted_peer.h"
-#include "tests/settings/program_fixture.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/scripted_peer.h"
 #include "transfer/transfer_counters.h"
 #include "transfer/transfer_file.h"
 
