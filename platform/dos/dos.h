@@ -111,12 +111,14 @@ Result<uint16_t> write_control_channel(Handle h, const void* buffer, uint16_t co
 Result<bool> get_current_directory(uint8_t drive, char* buffer64);
 
 // ---- Program segment prefix and environment ----
+// The running program's segment prefix as the program reads it from the block at its segment
+// (exec.h): the fields at their offsets, the environment at the segment that offset 2Ch names.
 struct ProgramSegmentPrefix {
-    uint16_t top_of_memory;     // offset 2
-    uint8_t command_tail[128];  // offset 80h: length byte, text, carriage return
-    const char* environment;    // offset 2Ch: NUL-ended strings, then an empty one
+    uint16_t top_of_memory;       // offset 2
+    const uint8_t* command_tail;  // offset 80h: length byte, text, carriage return
+    const char* environment;      // NUL-ended strings, then an empty one
 };
-const ProgramSegmentPrefix& program_segment_prefix();
+ProgramSegmentPrefix program_segment_prefix();
 
 [[noreturn]] void terminate(uint8_t exit_code);  // 4Ch
 

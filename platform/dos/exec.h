@@ -18,6 +18,8 @@ constexpr Segment memory_top = 0xA000;  // 640 KB of conventional memory
 // after its stack.
 constexpr Segment program_psp_segment = 0x0800;
 constexpr Segment program_end_segment = 0x1800;
+// The running program's environment, in the paragraphs just below its prefix.
+constexpr Segment environment_segment = 0x07F0;
 
 // The first 256 bytes of a program's segment, as MS-DOS lays them out.
 #pragma pack(push, 1)

@@ -78,10 +78,6 @@ void reset_exec_state() {
     std::memset(conventional_memory, 0, sizeof conventional_memory);
     std::memset(resume_routines, 0, sizeof resume_routines);
     exec_state = ExecState{};
-    auto* psp = reinterpret_cast<ProgramSegmentBlock*>(memory_at(program_psp_segment, 0));
-    psp->terminate_call[0] = 0xCD;  // INT 20h
-    psp->terminate_call[1] = 0x20;
-    psp->top_of_memory = memory_top;
 }
 
 }  // namespace dos

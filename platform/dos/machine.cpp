@@ -50,11 +50,11 @@ void start_machine(host::Host& host, const PcConfig& config) {
         }
     }
     the_machine.current_drive = config.current_drive;
+    reset_exec_state();  // clears the memory the prefix is written into
     reset_program_segment_prefix(config.command_tail);
     reset_handles();
     reset_fcb_files();
     reset_searches();
-    reset_exec_state();
 }
 
 void stop_machine() {

@@ -34,6 +34,7 @@ void idle();
 void reset_handles();
 void reset_fcb_files();
 void reset_searches();
+// After reset_exec_state: writes the running program's prefix and environment into memory.
 void reset_program_segment_prefix(const std::string& command_tail);
 
 }  // namespace dos

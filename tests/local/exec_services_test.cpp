@@ -85,6 +85,24 @@ TEST_F(ExecServices, DriveZHoldsItsOwnAndTheHostPath) {
     });
 }
 
+// 26h copies the one prefix the running program reads: its tail and its environment's segment
+// come along.
+TEST_F(ExecServices, NewSegmentIsACopyOfTheRunningProgramsPrefix) {
+    pc.set_command_tail("show macros");
+    pc.run([] {
+        constexpr dos::Segment segment = dos::program_end_segment;
+        dos::create_program_segment(segment);
+        const auto* copy =
+            reinterpret_cast<const dos::ProgramSegmentBlock*>(dos::memory_at(segment, 0));
+        const dos::ProgramSegmentPrefix own = dos::program_segment_prefix();
+        EXPECT_EQ(std::memcmp(copy->command_tail, own.command_tail, sizeof copy->command_tail), 0);
+        EXPECT_EQ(copy->terminate_call[0], 0xCD);
+        EXPECT_EQ(reinterpret_cast<const char*>(dos::memory_at(copy->environment, 0)),
+                  own.environment);
+        EXPECT_STREQ(own.environment, "PATH=Z:\\");
+    });
+}
+
 // The terminate address of a started image is where MS-DOS resumes its starter.
 TEST_F(ExecServices, StartedImageEndsThroughItsTerminateAddress) {
     static int resumed = 0;
