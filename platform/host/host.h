@@ -22,6 +22,9 @@ class Console {
     // output. Any other waiting key stays where it is.
     virtual bool take_control_c() = 0;
     virtual void write(const uint8_t* data, size_t count) = 0;
+    // The screen's width in columns; 0 when the screen has none that is known (a file, a
+    // pipe).
+    virtual int columns() { return 0; }
 };
 
 // One serial line: a device, a pseudo-terminal, a socket or an inherited descriptor.

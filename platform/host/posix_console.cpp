@@ -1,6 +1,7 @@
 #include "platform/host/posix_console.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,6 +89,16 @@ bool PosixConsole::take_control_c() {
     }
     ++take_;
     return true;
+}
+
+int PosixConsole::columns() {
+    const long now = monotonic_us();
+    if (now - columns_checked_us_ >= columns_check_us) {
+        columns_checked_us_ = now;
+        winsize size{};
+        columns_ = ::ioctl(screen_fd_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    }
+    return columns_;
 }
 
 void PosixConsole::write(const uint8_t* data, size_t count) {

@@ -25,6 +25,7 @@ class PosixConsole : public Console {
 
     static constexpr int output_hold_ms = 10;
     static constexpr long key_check_us = 500;
+    static constexpr long columns_check_us = 100000;
 
     ~PosixConsole() override { flush(); }
 
@@ -33,6 +34,8 @@ class PosixConsole : public Console {
     std::optional<uint8_t> wait_key() override;
     bool take_control_c() override;
     void write(const uint8_t* data, size_t count) override;
+    // Asked of the terminal at most every columns_check_us.
+    int columns() override;
 
     // Called before the console blocks waiting for a key (the host sends the lines' held
     // output then).
@@ -75,6 +78,8 @@ class PosixConsole : public Console {
     uint8_t output_[output_size];
     size_t held_ = 0;
     long held_since_us_ = 0;
+    int columns_ = 0;
+    long columns_checked_us_ = -columns_check_us;
 };
 
 class PosixClock : public Clock {

@@ -8,8 +8,13 @@
 // operating-system and device-control strings, the keypad-mode switches (the host keypad
 // stays in application mode so that its keys can be told from the main keys), ENQ, and the
 // C1 controls 80h to 9Fh. Rows are held to the Rainbow's 24 (cursor rows and the bottom
-// margin), so a taller terminal scrolls where the Rainbow does. Bytes A0h to FFh go out as
-// UTF-8. The console answers a cursor position report itself, from the model.
+// margin), so a taller terminal scrolls where the Rainbow does; after the alignment test the
+// margins are given again. Bytes A0h to FFh go out as UTF-8. The console answers a cursor
+// position report itself, from the model.
+//
+// A terminal of another width than the Rainbow's shows the Rainbow's columns from the left:
+// the line ends where the Rainbow's does (a wrap goes out as CR LF), and on a narrower one
+// what falls beyond its right edge is not shown.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +50,28 @@ class ConsoleOutput {
     // The answer to the last cursor position report request, taken once; 0 when none.
     size_t take_reply(uint8_t* out);
 
+    // The host terminal's width; 0 when it is not known (taken to be the Rainbow's).
+    void set_host_columns(int columns) { host_columns_ = columns; }
+    int host_columns() const { return host_columns_ > 0 ? host_columns_ : screen_.columns(); }
+    // The cursor sequence (ESC [ row ; column H) that puts the terminal's cursor where the
+    // model has it, origin mode counted in.
+    size_t cursor_position(uint8_t* out) const;
+
     VtScreen& screen() { return screen_; }
     const VtScreen& screen() const { return screen_; }
 
   private:
-    size_t pass_event(const VtEvent& event, uint8_t* out);
+    struct CursorBefore {
+        int row;
+        int column;
+        bool wrap_pending;
+        int columns;
+    };
+    size_t print(uint8_t byte, const CursorBefore& before, uint8_t* out);
+    size_t pass_other(uint8_t byte, const std::optional<VtEvent>& event, const CursorBefore& before,
+                      bool was_ground, uint8_t* out);
+    size_t pass_event(const VtEvent& event, const CursorBefore& before, uint8_t* out);
+    size_t cursor_to(int row, int column, uint8_t* out) const;
     size_t release_held(uint8_t* out);
     size_t rewrite_rows(const VtEvent& event, uint8_t* out);
     void prepare_reply();
@@ -61,6 +83,8 @@ class ConsoleOutput {
     bool passing_through_ = false;  // a sequence too long to hold goes on as it comes
     uint8_t reply_[max_reply] = {};
     size_t reply_length_ = 0;
+    int host_columns_ = 0;
+    bool host_cursor_astray_ = false;  // a character beyond the terminal's edge was not shown
 };
 
 }  // namespace rainbow

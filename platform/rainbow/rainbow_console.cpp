@@ -1,5 +1,6 @@
 #include "platform/rainbow/rainbow_console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -43,13 +44,29 @@ size_t cursor_to(int row, int column, uint8_t* out) {
     return append(out, text);
 }
 
-// A cell as the terminal shows it: controls as blanks, the upper half as Latin-1.
-size_t cell_text(uint8_t c, uint8_t* out) {
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
-        out[0] = ' ';
-        return 1;
+constexpr uint8_t first_line_drawing = 0x5F;
+
+bool is_line_drawing(uint8_t c) {
+    return c > 0 && c < 0x20;
+}
+
+// A cell as the terminal shows it, with G0 as the cell needs it (line drawing or ASCII):
+// the line-drawing set's blank and other controls as blanks, the upper half as Latin-1.
+size_t cell_text(uint8_t c, bool& line_drawing, uint8_t* out) {
+    size_t length = 0;
+    if (is_line_drawing(c) != line_drawing) {
+        line_drawing = !line_drawing;
+        length = append(out, line_drawing ? "\x1b(0" : "\x1b(B");
     }
-    return latin1_as_utf8(c, out);
+    if (line_drawing) {
+        out[length] = static_cast<uint8_t>(c + first_line_drawing);
+        return length + 1;
+    }
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+        out[length] = ' ';
+        return length + 1;
+    }
+    return length + latin1_as_utf8(c, out + length);
 }
 
 }  // namespace
@@ -58,6 +75,7 @@ RainbowConsole::RainbowConsole(host::Console& terminal, ScreenMemory& memory)
     : terminal_(terminal), output_(memory) {}
 
 void RainbowConsole::power_on() {
+    output_.set_host_columns(terminal_.columns());
     uint8_t text[ConsoleOutput::max_output];
     terminal_.write(text, output_.power_on(text));
 }
@@ -71,6 +89,7 @@ void RainbowConsole::power_off() {
 
 void RainbowConsole::write(const uint8_t* data, size_t count) {
     bytes_written_ += count;
+    output_.set_host_columns(terminal_.columns());
     host::write_translated(terminal_, output_, data, count);
     queue_reply();
 }
@@ -80,37 +99,46 @@ void RainbowConsole::show_cells(int row, int column, const uint8_t* characters,
                                 const uint8_t* attributes, int count) {
     VtScreen& screen = output_.screen();
     screen.write_cells(row, column, characters, attributes, count);
-    uint8_t text[16 * line_capacity + 96];
+    output_.set_host_columns(terminal_.columns());
+    uint8_t text[20 * line_capacity + 128];
     size_t length = append(text, screen.origin_mode() ? "\x1b[?6l" : "");
     length += append(text + length, screen.insert_mode() ? "\x1b[4l" : "");
+    length += append(text + length, "\x0f\x1b(B");
     length += cursor_to(row, column, text + length);
-    const int end = count < screen.columns() - column ? column + count : screen.columns();
+    // Up to the end of the line, and only what the terminal has room for on the row.
+    const int columns = std::min(screen.columns(), output_.host_columns());
+    const int end = count < columns - column ? column + count : columns;
     int shown_attribute = -1;
+    bool line_drawing = false;
     for (int i = column; i < end; ++i) {
         const Cell cell = screen.cell(row, i);
         if (cell.attribute != shown_attribute) {
             length += rendition(cell.attribute, text + length);
             shown_attribute = cell.attribute;
         }
-        length += cell_text(cell.character, text + length);
+        length += cell_text(cell.character, line_drawing, text + length);
     }
     length += cursor_back(text + length);
     terminal_.write(text, length);
 }
 
-// The terminal's cursor, rendition, origin and insert modes as the model has them, a pending
-// wrap included (by writing the last column again).
+// The terminal's cursor, rendition, character sets, origin and insert modes as the model
+// has them, a pending wrap included (by writing the last column again, where the terminal's
+// line ends there too).
 size_t RainbowConsole::cursor_back(uint8_t* out) {
     const VtScreen& screen = output_.screen();
     size_t length = append(out, screen.insert_mode() ? "\x1b[4h" : "");
     length += append(out + length, screen.origin_mode() ? "\x1b[?6h" : "");
-    const int top = screen.origin_mode() ? screen.scroll_top() : 0;
-    length += cursor_to(screen.cursor_row() - top, screen.cursor_column(), out + length);
-    if (screen.wrap_pending()) {
+    length += output_.cursor_position(out + length);
+    bool line_drawing = false;
+    if (screen.wrap_pending() && output_.host_columns() == screen.columns()) {
         const Cell last = screen.cell(screen.cursor_row(), screen.columns() - 1);
         length += rendition(last.attribute, out + length);
-        length += cell_text(last.character, out + length);
+        length += cell_text(last.character, line_drawing, out + length);
     }
+    length += append(out + length, screen.g0_line_drawing() ? "\x1b(0" : "\x1b(B");
+    length += append(out + length, screen.g1_line_drawing() ? "\x1b)0" : "\x1b)B");
+    length += append(out + length, screen.shifted_out() ? "\x0e" : "\x0f");
     return length + rendition(screen.current_attribute(), out + length);
 }
 

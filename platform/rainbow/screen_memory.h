@@ -16,9 +16,15 @@ constexpr uint16_t attributes_offset = 0x1000;     // from a character to its at
 constexpr uint16_t cursor_column_offset = 0x0F41;  // 1 to the number of columns
 constexpr uint16_t cursor_row_offset = 0x0F42;     // 1 to 24
 constexpr uint16_t cursor_flags_offset = 0x0F43;
-constexpr uint16_t columns_offset = 0x0F57;  // 80 or 132
+constexpr uint16_t rendition_offset = 0x0F44;       // the attribute of what is written next
+constexpr uint16_t character_sets_offset = 0x0F45;  // the flags below
+constexpr uint16_t columns_offset = 0x0F57;         // 80 or 132
 
 constexpr uint8_t wrap_pending_flag = 0x02;  // in the cursor flags
+// In the character set flags.
+constexpr uint8_t g0_line_drawing_flag = 0x01;
+constexpr uint8_t g1_line_drawing_flag = 0x02;
+constexpr uint8_t shifted_out_flag = 0x04;
 constexpr uint8_t line_end_marker = 0xFF;
 
 constexpr int screen_rows = 24;

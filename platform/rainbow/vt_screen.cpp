@@ -7,6 +7,8 @@ namespace rainbow {
 namespace {
 
 constexpr int tab_width = 8;
+constexpr uint8_t first_line_drawing = 0x5F;
+constexpr uint8_t last_line_drawing = 0x7E;
 
 int clamp(int value, int low, int high) {
     return std::max(low, std::min(value, high));
@@ -15,13 +17,9 @@ int clamp(int value, int low, int high) {
 }  // namespace
 
 const VtScreen::Action VtScreen::controls[] = {
-    {0x08, &VtScreen::backspace},
-    {0x09, &VtScreen::tab},
-    {0x0A, &VtScreen::line_feed},
-    {0x0B, &VtScreen::line_feed},
-    {0x0C, &VtScreen::line_feed},
-    {0x0D, &VtScreen::carriage_return},
-    {0, nullptr},
+    {0x08, &VtScreen::backspace}, {0x09, &VtScreen::tab},       {0x0A, &VtScreen::line_feed},
+    {0x0B, &VtScreen::line_feed}, {0x0C, &VtScreen::line_feed}, {0x0D, &VtScreen::carriage_return},
+    {0x0E, &VtScreen::shift_out}, {0x0F, &VtScreen::shift_in},  {0, nullptr},
 };
 
 const VtScreen::Action VtScreen::escapes[] = {
@@ -73,6 +71,9 @@ void VtScreen::reset() {
     origin_ = false;
     insert_ = false;
     attribute_ = attribute_normal;
+    g0_line_drawing_ = false;
+    g1_line_drawing_ = false;
+    shifted_out_ = false;
     top_ = 0;
     bottom_ = screen_rows - 1;
     tab_stops_.reset();
@@ -105,6 +106,8 @@ void VtScreen::apply(const VtEvent& event) {
         case VtEvent::escape:
             if (event.intermediate == '#' && event.final == '8') {
                 align(event);
+            } else if (event.intermediate == '(' || event.intermediate == ')') {
+                designate(event);
             } else if (event.intermediate == 0) {
                 run(escapes, *this, event);
             }
@@ -156,6 +159,11 @@ void VtScreen::sync_cursor() {
     memory_.write(cursor_row_offset, static_cast<uint8_t>(row_ + 1));
     memory_.write(cursor_column_offset, static_cast<uint8_t>(cursor_column() + 1));
     memory_.write(cursor_flags_offset, wrap_pending() ? wrap_pending_flag : 0);
+    memory_.write(rendition_offset, attribute_);
+    memory_.write(character_sets_offset,
+                  static_cast<uint8_t>((g0_line_drawing_ ? g0_line_drawing_flag : 0) |
+                                       (g1_line_drawing_ ? g1_line_drawing_flag : 0) |
+                                       (shifted_out_ ? shifted_out_flag : 0)));
 }
 
 void VtScreen::write_cells(int row, int column, const uint8_t* characters,
@@ -190,7 +198,10 @@ void VtScreen::print(const VtEvent& event) {
             put(row_, column, moved.character, moved.attribute);
         }
     }
-    put(row_, column_, event.final, attribute_);
+    const bool line_drawing = shifted_out_ ? g1_line_drawing_ : g0_line_drawing_;
+    const uint8_t c = event.final;
+    const bool drawn = line_drawing && c >= first_line_drawing && c <= last_line_drawing;
+    put(row_, column_, drawn ? static_cast<uint8_t>(c - first_line_drawing) : c, attribute_);
     if (column_ < columns_ - 1 || autowrap_) {
         ++column_;
     }
@@ -234,6 +245,14 @@ void VtScreen::carriage_return(const VtEvent&) {
     column_ = 0;
 }
 
+void VtScreen::shift_out(const VtEvent&) {
+    shifted_out_ = true;
+}
+
+void VtScreen::shift_in(const VtEvent&) {
+    shifted_out_ = false;
+}
+
 // ---- Escape sequences ----
 
 void VtScreen::index(const VtEvent&) {
@@ -254,7 +273,7 @@ void VtScreen::reverse_index(const VtEvent&) {
 }
 
 void VtScreen::save_cursor(const VtEvent&) {
-    saved_ = {row_, column_, attribute_, origin_};
+    saved_ = {row_, column_, attribute_, origin_, g0_line_drawing_, g1_line_drawing_, shifted_out_};
 }
 
 void VtScreen::restore_cursor(const VtEvent&) {
@@ -262,6 +281,9 @@ void VtScreen::restore_cursor(const VtEvent&) {
     column_ = saved_.column;
     attribute_ = saved_.attribute;
     origin_ = saved_.origin;
+    g0_line_drawing_ = saved_.g0_line_drawing;
+    g1_line_drawing_ = saved_.g1_line_drawing;
+    shifted_out_ = saved_.shifted_out;
     clamp_column();
 }
 
@@ -284,6 +306,13 @@ void VtScreen::align(const VtEvent&) {
     bottom_ = screen_rows - 1;
     origin_ = false;
     home();
+}
+
+// SCS: ESC ( selects G0, ESC ) G1; 0 is the line-drawing set, any other (A, B, 1, 2) shows
+// as ASCII.
+void VtScreen::designate(const VtEvent& event) {
+    bool& set = event.intermediate == '(' ? g0_line_drawing_ : g1_line_drawing_;
+    set = event.final == '0';
 }
 
 // ---- Control sequences ----

@@ -1,6 +1,9 @@
 #pragma once
 // The console's VT100 screen: applies parser events to the screen memory. No I/O.
 //
+// A character of the line-drawing set (5Fh to 7Eh shown while that set is selected) is kept
+// in screen memory as the VT100's character generator numbers it: 00h (blank) to 1Fh.
+//
 // The cursor column runs from 0 to the number of columns; the value one past the last column
 // is the wrap pending at the right margin (the next printable character goes to the next
 // line first), as terminals keep it. Where terminals differ in the corners, it does what
@@ -41,6 +44,11 @@ class VtScreen {
     bool insert_mode() const { return insert_; }
     bool autowrap() const { return autowrap_; }
     int scroll_top() const { return top_; }
+    int scroll_bottom() const { return bottom_; }
+    // The character sets: G0 and G1 each ASCII or line drawing, SO shifts to G1.
+    bool g0_line_drawing() const { return g0_line_drawing_; }
+    bool g1_line_drawing() const { return g1_line_drawing_; }
+    bool shifted_out() const { return shifted_out_; }
     Cell cell(int row, int column) const;
     uint8_t current_attribute() const { return attribute_; }
 
@@ -65,6 +73,8 @@ class VtScreen {
     void tab(const VtEvent&);
     void line_feed(const VtEvent&);
     void carriage_return(const VtEvent&);
+    void shift_out(const VtEvent&);
+    void shift_in(const VtEvent&);
 
     // Escape sequences.
     void index(const VtEvent&);
@@ -75,6 +85,7 @@ class VtScreen {
     void set_tab(const VtEvent&);
     void full_reset(const VtEvent&);
     void align(const VtEvent&);
+    void designate(const VtEvent& event);
 
     // Control sequences.
     void cursor_up(const VtEvent& event);
@@ -125,6 +136,9 @@ class VtScreen {
     bool autowrap_ = true;
     bool insert_ = false;
     bool setup_autowrap_ = true;
+    bool g0_line_drawing_ = false;
+    bool g1_line_drawing_ = false;
+    bool shifted_out_ = false;
     std::bitset<line_capacity> tab_stops_;
     // Lines the cursor left by wrapping at the right margin, by line slot (so the mark moves
     // with the line): a backspace at the start of the next line goes back onto them.
@@ -135,6 +149,9 @@ class VtScreen {
         int column = 0;
         uint8_t attribute = attribute_normal;
         bool origin = false;
+        bool g0_line_drawing = false;
+        bool g1_line_drawing = false;
+        bool shifted_out = false;
     } saved_;
 };
 

@@ -32,9 +32,20 @@ struct KeySequence {
     const char* sequence;
 };
 
-constexpr KeySequence cursor_and_pf_keys[] = {
-    {0x27, "\x1b[A"}, {0x29, "\x1b[B"}, {0x2B, "\x1b[C"}, {0x2D, "\x1b[D"},
-    {0x59, "\x1bOP"}, {0x5C, "\x1bOQ"}, {0x5F, "\x1bOR"}, {0x62, "\x1bOS"},
+// A cursor key sends its letter after ESC [, or after ESC O in the host's cursor-key
+// application mode.
+constexpr KeySequence cursor_keys[] = {
+    {0x27, "A"},
+    {0x29, "B"},
+    {0x2B, "C"},
+    {0x2D, "D"},
+};
+
+constexpr KeySequence pf_keys[] = {
+    {0x59, "\x1bOP"},
+    {0x5C, "\x1bOQ"},
+    {0x5F, "\x1bOR"},
+    {0x62, "\x1bOS"},
 };
 
 struct KeypadKey {
@@ -53,6 +64,12 @@ void send_with_echo(uint8_t c, const TerminalSettings& block) {
     sys_port_output(c);  // a failure is ignored
     if (block.flags & terminal_local_echo) {
         show_on_screen(c);
+    }
+}
+
+void send_text_with_echo(const char* text, const TerminalSettings& block) {
+    for (const char* c = text; *c != '\0'; ++c) {
+        send_with_echo(static_cast<uint8_t>(*c), block);
     }
 }
 
@@ -77,11 +94,18 @@ void send_function_key(uint16_t code, const TerminalSettings& block) {
         }
     }
     const uint8_t low = static_cast<uint8_t>(code & 0xFF);
-    for (const KeySequence& key : cursor_and_pf_keys) {
+    for (const KeySequence& key : cursor_keys) {
         if (key.low_byte == low) {
-            for (const char* c = key.sequence; *c != '\0'; ++c) {
-                send_with_echo(static_cast<uint8_t>(*c), block);
-            }
+            send_with_echo(esc, block);
+            send_with_echo(terminal_state.cursor_keys == CursorKeyMode::application ? 'O' : '[',
+                           block);
+            send_text_with_echo(key.sequence, block);
+            return;
+        }
+    }
+    for (const KeySequence& key : pf_keys) {
+        if (key.low_byte == low) {
+            send_text_with_echo(key.sequence, block);
             return;
         }
     }

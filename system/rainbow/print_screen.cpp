@@ -1,10 +1,24 @@
-// The screen on the printer: each line's characters up to its last that is not a blank.
+// The screen on the printer: each line's characters up to its last that is not a blank. A
+// printer has no line-drawing set: those cells print as the letters that select them.
 
 #include "platform/dos/dos.h"
 #include "platform/rainbow/screen_memory.h"
 #include "system/rainbow/terminal_state.h"
 
 namespace tarnel {
+
+namespace {
+
+constexpr uint8_t first_line_drawing = 0x5F;
+
+uint8_t printed_as(uint8_t c) {
+    if (c == 0) {
+        return ' ';
+    }
+    return c < 0x20 ? static_cast<uint8_t>(c + first_line_drawing) : c;
+}
+
+}  // namespace
 
 void print_screen() {
     for (int row = 1; row <= screen_line_count; ++row) {
@@ -15,7 +29,7 @@ void print_screen() {
         int printed = 0;  // up to the last character that is not a blank
         for (int i = 0; i < screen_line_length && line.characters[i] != rainbow::line_end_marker;
              ++i) {
-            text[length++] = line.characters[i] == 0 ? ' ' : line.characters[i];
+            text[length++] = printed_as(line.characters[i]);
             if (text[length - 1] != ' ') {
                 printed = length;
             }

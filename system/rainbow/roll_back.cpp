@@ -83,4 +83,16 @@ void roll_forward_line() {
     restore_cursor();
 }
 
+bool rolled_back() {
+    return !terminal_state.lines_below.empty();
+}
+
+// One line at a time: whether the user went back by screens or by lines, the newest line
+// below is the one under the bottom row.
+void roll_forward_to_the_host_screen() {
+    while (rolled_back()) {
+        roll_forward_line();
+    }
+}
+
 }  // namespace tarnel

@@ -35,6 +35,7 @@ uint16_t line_place(int row) {
 void reset_terminal_state() {
     terminal_state.used = false;
     terminal_state.keypad = KeypadMode::numeric;
+    terminal_state.cursor_keys = CursorKeyMode::normal;
     terminal_state.printer_echo = false;
     terminal_state.lines_above.clear();
     terminal_state.lines_below.clear();

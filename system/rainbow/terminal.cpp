@@ -18,6 +18,9 @@ void show_received(const TerminalSettings& block) {
         return;
     }
     const uint8_t c = *received & 0x7F;
+    if (rolled_back()) {
+        roll_forward_to_the_host_screen();  // what arrives goes where the host puts it
+    }
     watch_sequences(c);
     show_on_screen(c);
     if ((block.flags & terminal_logging) && block.log_character != nullptr) {
@@ -36,8 +39,11 @@ bool leaves_terminal(uint16_t code, const TerminalSettings& block) {
 
 void sys_terminal(const TerminalSettings& settings_block) {
     const TerminalSettings block = settings_block;
-    if (terminal_state.used && (block.flags & terminal_screen_intact) == 0) {
-        put_saved_screen_back();
+    if (terminal_state.used) {
+        if ((block.flags & terminal_screen_intact) == 0) {
+            put_saved_screen_back();
+        }
+        give_host_rendition_back();
     }
     terminal_state.used = true;
     for (;;) {
@@ -48,6 +54,7 @@ void sys_terminal(const TerminalSettings& settings_block) {
         }
         if (leaves_terminal(*key, block)) {
             save_screen();
+            keep_host_rendition();
             return;
         }
         translate_and_send(*key, block);

@@ -24,6 +24,7 @@ class LineStack {
     void push(const ScreenLine& line);
     bool pop(ScreenLine& line);
     void clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
 
   private:
     ScreenLine lines_[roll_back_lines];
@@ -32,16 +33,20 @@ class LineStack {
 };
 
 enum class KeypadMode : uint8_t { numeric, application };
+enum class CursorKeyMode : uint8_t { normal, application };
 
 struct TerminalState {
     bool used = false;
     KeypadMode keypad = KeypadMode::numeric;
+    CursorKeyMode cursor_keys = CursorKeyMode::normal;
     bool printer_echo = false;
     LineStack lines_above;  // scrolled off the top of the screen
     LineStack lines_below;  // rolled off the bottom by the user
     ScreenLine saved_screen[screen_line_count];
     uint8_t saved_cursor[saved_cursor_size] = {};
     int saved_cursor_length = 0;
+    uint8_t host_rendition = 0x0F;  // normal
+    uint8_t host_character_sets = 0;
 };
 
 extern TerminalState terminal_state;
@@ -56,6 +61,9 @@ void save_cursor();
 void restore_cursor();
 void save_screen();
 void put_saved_screen_back();
+// Leaving: plain characters for the local prompt; resuming: the host's again.
+void keep_host_rendition();
+void give_host_rendition_back();
 
 // ---- Showing what arrives ----
 // Shows a character (interrupt 29h), first noting a line that it scrolls off the screen.
@@ -70,6 +78,10 @@ void previous_screen();
 void next_screen();
 void roll_back_line();
 void roll_forward_line();
+// Lines rolled off the bottom: the screen is not the one the host writes on.
+bool rolled_back();
+// Rolls forward until it is.
+void roll_forward_to_the_host_screen();
 void print_screen();
 
 }  // namespace tarnel

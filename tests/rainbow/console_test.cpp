@@ -77,15 +77,23 @@ TEST(ConsoleOutputTest, TheCursorReportComesFromTheModel) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), length), "\x1b[3;80R");
 }
 
+// The host terminal is reset by parts, never by its own full reset (which would also take it
+// off a screen of its own).
 TEST(ConsoleOutputTest, AResetPutsTheHostBackInStep) {
     rainbow::ScreenMemory memory;
     rainbow::ConsoleOutput console(memory);
+    const std::string reset =
+        "\x1b[0m\x1b(B\x1b)B\x0f\x1b[4l\x1b[?6l\x1b[?1l\x1b[?7h\x1b[1;24r\x1b[H\x1b[2J\x1b=";
     EXPECT_EQ(through(console,
                       "x\x1b"
                       "c"),
-              "x\x1b"
-              "c\x1b[?7h\x1b[1;24r\x1b[H\x1b[2J\x1b=");
+              "x" + reset);
     EXPECT_EQ(row_text(console.screen(), 0), "");
+    EXPECT_EQ(through(console,
+                      "\x1b[?3h\x1b"
+                      "c"),
+              "\x1b[?3h\x1b[1;24r\x1b[?3l" + reset);
+    EXPECT_EQ(console.screen().columns(), 80);
 }
 
 using ConsoleKeysTest = RainbowTest;

@@ -92,9 +92,38 @@ TEST_F(TerminalTest, IdentificationRequestsAreAnsweredAndShown) {
     EXPECT_EQ(pc.screen().find("\x1b[c"), std::string::npos);  // the host terminal is not asked
 }
 
-TEST_F(TerminalTest, AWatcherThatMissesStartsAfreshWithoutTheMissingCharacter) {
-    run_terminal({from_host("\x1b\x1b[c"), from_host("\x1b[0c")});
-    EXPECT_EQ(sent(), "");
+TEST_F(TerminalTest, RequestsAndTheirAnswers) {
+    struct Case {
+        std::string request;
+        std::string answer;
+    } cases[] = {
+        {"\x1b[c", "\x1b[?6c"},
+        {"\x1b[0c", "\x1b[?6c"},
+        {"\x1bZ", "\x1b[?6c"},
+        {"\x1b[5n", "\x1b[0n"},
+        {"\x1b[0x", "\x1b[2;1;1;112;112;1;0x"},  // 9600 baud, no parity, 8 bits
+        {"\x1b[1x", "\x1b[3;1;1;112;112;1;0x"},
+        {"\x1b[7;9H\x1b[6n", "\x1b[7;9R"},
+        {"\x1b[5;20r\x1b[?6h\x1b[3;4H\x1b[6n", "\x1b[3;4R"},  // within the margins
+        {"\x1b\x1b[c", ""},  // a watcher that misses starts afresh without that character
+        {"\x1b[2x\x1b[6c\x1b[?5n", ""},
+    };
+    for (const Case& c : cases) {
+        run_terminal({from_host(c.request)});
+        EXPECT_EQ(sent(), c.answer) << c.request;
+        run_terminal({from_host("\x1b[r\x1b[?6l")});
+    }
+}
+
+TEST_F(TerminalTest, TheParameterReportGivesTheLinesParityAndSpeed) {
+    current_port().parity = parity_odd;
+    pc.run([] { rainbow::out_port(rainbow::port::baud_rate_generator, 0xDF); });
+    run_terminal({from_host("\x1b[1x")});
+    std::string report = sent();
+    for (char& c : report) {
+        c = static_cast<char>(c & 0x7F);  // the parity bit
+    }
+    EXPECT_EQ(report, "\x1b[3;4;2;104;120;1;0x");  // 4800 out, 19200 in, 7 bits
 }
 
 TEST_F(TerminalTest, KeypadFiveFollowsTheHostsKeypadMode) {
@@ -106,6 +135,27 @@ TEST_F(TerminalTest, KeypadFiveFollowsTheHostsKeypadMode) {
 TEST_F(TerminalTest, CursorAndPfKeysSendVt100Sequences) {
     run_terminal({typed("\x1b[A\x1b[1;2D\x1bOP\x1b[14~a")});
     EXPECT_EQ(sent(), "\x1b[A\x1b[D\x1bOP\x1bOSa");
+}
+
+// The host's cursor-key mode (DECCKM) changes what the cursor keys send, and nothing else.
+TEST_F(TerminalTest, CursorKeysFollowTheHostsCursorKeyMode) {
+    struct Case {
+        std::string mode;
+        std::string sends;
+    } cases[] = {
+        {"", "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOP5"},
+        {"\x1b[?1h", "\x1bOA\x1bOB\x1bOC\x1bOD\x1bOP5"},
+        {"\x1b[?1h\x1b[?1l", "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOP5"},
+        {"\x1b[?1h\x1b"
+         "c",
+         "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOP5"},
+    };
+    for (const Case& c : cases) {
+        run_terminal(
+            {from_host(c.mode), typed("\x1b[A\x1b[B\x1b[C\x1b[D\x1bOP" + std::string(keypad_5))});
+        EXPECT_EQ(sent(), c.sends) << c.mode;
+        run_terminal({from_host("\x1b[?1l")});
+    }
 }
 
 TEST_F(TerminalTest, F5SendsABreakUnlessItIsDefined) {
@@ -170,11 +220,26 @@ TEST_F(TerminalTest, ReceivedCharactersGoToTheLogWithoutTheirEighthBit) {
     EXPECT_EQ(row_text(screen(), 0), "abc");
 }
 
-TEST_F(TerminalTest, AResetFromTheHostReachesTheScreenAsNothing) {
-    run_terminal(
-        {from_host("kept\x1b"
-                   "c!")});
-    EXPECT_EQ(row_text(screen(), 0), "kept!");  // ESC, space, c is no sequence a VT100 knows
+// A full reset from the host resets the console as a VT100's: screen, modes, margins,
+// character sets and rendition. The roll-back and printer echo are the terminal's own and stay.
+TEST_F(TerminalTest, AResetFromTheHostResetsTheConsoleAndKeepsTheRollBack) {
+    run_terminal({from_host("\x1b[H\x1b[J" + numbered_lines(30)), typed(printer_echo_key),
+                  from_host("\x1b[?1h\x1b=\x1b[4h\x1b[?7l\x1b[5;10r\x1b[?6h\x1b[1;7m\x1b(0\x1b)0"
+                            "\x1b"
+                            "cq"),
+                  typed("\x1b[A" + std::string(keypad_5))});
+    EXPECT_EQ(sent(), "\x1b[A5");
+    EXPECT_EQ(row_text(screen(), 0), "q");
+    EXPECT_EQ(screen().cell(0, 0).attribute, rainbow::attribute_normal);
+    EXPECT_FALSE(screen().origin_mode());
+    EXPECT_FALSE(screen().insert_mode());
+    EXPECT_TRUE(screen().autowrap());
+    EXPECT_EQ(screen().scroll_top(), 0);
+    EXPECT_EQ(screen().scroll_bottom(), 23);
+    EXPECT_FALSE(screen().g0_line_drawing() || screen().g1_line_drawing());
+    EXPECT_NE(pc.printer().find("cq"), std::string::npos);  // printer echo is still on
+    run_terminal({typed(prev_screen)});
+    EXPECT_EQ(row_text(screen(), 23), "line 7");  // what scrolled off before the reset
 }
 
 TEST_F(TerminalTest, ThePutBackScreenIsTheOneLeft) {

@@ -93,6 +93,7 @@ class FakePc::Keyboard : public host::Console {
     void write(const uint8_t* data, size_t count) override {
         pc_.screen_.append(reinterpret_cast<const char*>(data), count);
     }
+    int columns() override { return pc_.screen_columns_; }
 
   private:
     uint8_t take() {

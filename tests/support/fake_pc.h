@@ -116,6 +116,8 @@ class FakePc : public host::Host {
     // ---- Screen ----
     const std::string& screen() const { return screen_; }
     std::string take_screen();
+    // The screen's width as the console reports it (0, unknown, by default).
+    void set_screen_columns(int columns) { screen_columns_ = columns; }
 
     // ---- Clock ----
     void set_time(int hours, int minutes, int seconds, int hundredths);
@@ -165,6 +167,7 @@ class FakePc : public host::Host {
     int control_c_pending_ = 0;
     std::function<void(FakePc&)> on_idle_;
     std::string screen_;
+    int screen_columns_ = 0;
     std::string printer_;
     uint32_t now_ = 12 * 60 * 60 * 100;  // noon
     uint32_t idle_limit_ = default_idle_limit;
