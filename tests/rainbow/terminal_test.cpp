@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "system/rainbow/rainbow_build.h"
 #include "tests/rainbow/rainbow_fixture.h"
 #include "tests/rainbow/screen_text.h"
+#include "tests/rainbow/shown_cells.h"
+#include "tests/support/tmux_screen.h"
 
 namespace tarnel::test {
 namespace {
@@ -254,6 +257,86 @@ TEST_F(TerminalTest, ThePutBackScreenIsTheOneLeft) {
     EXPECT_EQ(screen().cursor_row(), 1);
     EXPECT_EQ(screen().cursor_column(), 5);
 }
+
+// The screen the console keeps against what the host terminal (tmux, of the width given and
+// a row more than the Rainbow's) shows of all the program wrote, after the user left the
+// terminal, the local prompt wrote a line, and the terminal resumed. Cell for cell over the
+// columns both have, rendition and line drawing included; the row below the Rainbow's is
+// the prompt's alone.
+struct KeptCase {
+    const char* name;
+    int host_columns;
+    std::vector<Step> steps;
+    std::string after_return;  // from the host once the terminal resumed
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeptScreenTest : public TerminalTest, public testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptScreenTest, IsWhatTheHostTerminalShows) {
+    if (!tmux_available()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    const KeptCase& c = GetParam();
+    pc.set_screen_columns(c.host_columns);
+    run_terminal(c.steps);
+    pc.run([] { print_text("\x1b[25;1HTarnel-MS>$"); });
+    const rainbow::Cell prompt = screen().cell(23, 0);
+    EXPECT_EQ(prompt.attribute, rainbow::attribute_normal);
+    EXPECT_EQ(prompt.character, 'T');
+    run_terminal({from_host(c.after_return)});
+    // The host terminal was set up at power-on with the Rainbow's margins.
+    std::optional<TmuxScreen> host =
+        show_in_tmux("\x1b[1;24r" + pc.screen(), screen_line_count + 1, c.host_columns);
+    ASSERT_TRUE(host.has_value());
+    const int columns = std::min(c.host_columns, screen().columns());
+    for (int row = 0; row < screen_line_count; ++row) {
+        EXPECT_EQ(rainbow::cells_text(rainbow::tmux_row(host->styled_rows[row], columns)),
+                  rainbow::cells_text(rainbow::model_row(screen(), row, columns)))
+            << "row " << row + 1;
+    }
+    EXPECT_EQ(host->rows[screen_line_count], "") << "the row below the Rainbow's";
+}
+
+const std::string box = "\x1b(0lqqk\x1b(B box \x1b)0\x0exax\x0f end\r\n\x1b[1;4mbold\x1b[0m";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptScreenTest,
+    testing::Values(
+        KeptCase{"line_drawing", 80, {from_host(box)}, "\r\n\x1b(0mqqj\x1b(B"},
+        KeptCase{
+            "rendition_and_set_left_set", 80, {from_host("\x1b[7m\x1b(0q")}, "qq\x1b(B\x1b[0m."},
+        KeptCase{"alignment_then_scrolling",
+                 80,
+                 {from_host("\x1b#8\x1b[24;1H\r\nscrolled\r\nagain")},
+                 "\r\nmore"},
+        KeptCase{"wider_host",
+                 100,
+                 {from_host(std::string(100, 'w') + "\r\n" + std::string(80, 'x') +
+                            "\x1b[?7ly\x1b[?7hz")},
+                 "\r\n" + std::string(85, 'v')},
+        KeptCase{"columns_132_on_a_narrower_host",
+                 100,
+                 {from_host("\x1b[?3h" + numbered_lines(3) + std::string(132, 'c') + "d" +
+                            "\x1b[5;120Hfar\x1b[6;1Hnear")},
+                 "\x1b[24;1H\r\n" + std::string(140, 'e')},
+        KeptCase{"columns_132_on_a_wide_host",
+                 140,
+                 {from_host("\x1b[?3h" + std::string(132, 'c') + "d\x1b[24;1H\r\nlast")},
+                 "!"},
+        KeptCase{"reset",
+                 80,
+                 {from_host("\x1b[1;7m\x1b(0\x1b[5;10r\x1b[?6htext\x1b"
+                            "cafter\r\n")},
+                 "\x1b[24;1H\r\nq"},
+        KeptCase{"output_while_rolled_back",
+                 80,
+                 {from_host("\x1b[H\x1b[J" + numbered_lines(40)), typed(prev_screen),
+                  from_host("arrived while rolled back")},
+                 " and after"}));
 
 TEST_F(TerminalTest, AnIntactScreenIsNotPutBack) {
     run_terminal({from_host("first")});

@@ -72,6 +72,11 @@ std::optional<TmuxScreen> show_in_tmux(const std::string& bytes, int rows, int c
             std::getline(pane, row);
             row.erase(row.find_last_not_of(' ') + 1);
         }
+        std::istringstream styled(run(tmux + "capture-pane -p -e -t feed"));
+        screen->styled_rows.resize(static_cast<size_t>(rows));
+        for (std::string& row : screen->styled_rows) {
+            std::getline(styled, row);
+        }
         std::istringstream cursor(run(tmux + "display -p -t feed '#{cursor_y} #{cursor_x}'"));
         cursor >> screen->cursor_row >> screen->cursor_column;
     }

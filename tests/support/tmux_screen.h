@@ -10,6 +10,8 @@ namespace tarnel::test {
 
 struct TmuxScreen {
     std::vector<std::string> rows;  // trailing blanks removed
+    // The rows with their renditions and character sets as tmux gives them (SGR, SO, SI).
+    std::vector<std::string> styled_rows;
     int cursor_row = 0;
     int cursor_column = 0;  // the width while a wrap is pending
 };
