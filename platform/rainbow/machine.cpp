@@ -13,8 +13,6 @@ namespace {
 RainbowMachine* attached = nullptr;
 
 constexpr uint8_t break_on = 0x0F;
-constexpr uint8_t xoff = 0x13;
-constexpr uint8_t xon = 0x11;
 constexpr uint8_t communications_enable_bits = 0x30;
 // A handler that leaves its cause standing would be called for ever; after this many calls
 // in a row the machine lets the program go on.
@@ -99,35 +97,24 @@ RainbowMachine::~RainbowMachine() {
 
 // ---- The line ----
 
-// The far end honours flow control: from the XOFF the controller sends to its XON, the line
-// brings nothing more (what the host sends meanwhile waits in the host line).
-void RainbowMachine::note_sent(uint8_t c) {
-    if ((c & 0x7F) == xoff) {
-        line_held_ = true;
-    } else if ((c & 0x7F) == xon) {
-        line_held_ = false;
-    }
-}
-
-// Held by XOFF while the host has more, and nothing shown since the last look: the program
-// has nothing to do, yet the host's wait ends at once for the input it has.
-bool RainbowMachine::idle_while_held() {
+bool RainbowMachine::idle() {
     const unsigned long shown = console_.bytes_written();
     const bool idle = shown == shown_at_last_look_;
     shown_at_last_look_ = shown;
-    host::Line* line = dos::com_line(1);
-    return idle && line_held_ && line != nullptr && line->input_ready();
+    return idle;
 }
 
 void RainbowMachine::take_in_line() {
     host::Line* line = dos::com_line(1);
-    if (servicing_ || line_held_ || line == nullptr) {
+    if (servicing_ || line == nullptr) {
         return;
     }
-    uint8_t arrived[most_per_look];
-    const size_t count = line->read(arrived, sizeof arrived);
-    for (size_t i = 0; i < count; ++i) {
-        serial_.receive(arrived[i]);
+    for (int taken = 0; taken < most_per_look && !serial_.full(); ++taken) {
+        uint8_t c;
+        if (line->read(&c, 1) == 0) {
+            break;
+        }
+        serial_.receive(c);
         service_interrupts();
     }
     service_interrupts();
@@ -152,7 +139,12 @@ void RainbowMachine::service_interrupts() {
         if (handler == nullptr) {
             break;
         }
+        const InterruptCause cause = serial_.pending_cause();
+        const int received = serial_.received_count();
         handler();
+        if (serial_.pending_cause() == cause && serial_.received_count() == received) {
+            break;  // the handler leaves it standing: a character waits for room in the ring
+        }
     }
     servicing_ = false;
 }
@@ -174,9 +166,6 @@ void out_port(uint8_t port, uint8_t value) {
     } else if (port == port::baud_rate_generator) {
         board.set_generator(value);
     } else {
-        if (port == port::channel_a_data) {
-            board.note_sent(value);
-        }
         board.serial_.write(port, value);
     }
 }
@@ -241,9 +230,14 @@ KeyReport read_key() {
     if (console.key_sequence_pending()) {
         return {key_call_function_2, 0};
     }
-    dos::machine_host().idle();  // nothing at all: let the host wait a little
-    if (machine().idle_while_held()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Nothing at all, and the program showed nothing since it last looked: let the host wait
+    // a little. (The host cannot know that the receive ring still holds what to show.) While
+    // the line is held back, the host would see input waiting and not wait at all.
+    if (machine().idle()) {
+        dos::machine_host().idle();
+        if (machine().line_held()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     return {key_none, 0};
 }

@@ -7,10 +7,11 @@
 // of control: whenever the program looks at the keyboard (MS-DOS console input, the Control-C
 // check, firmware function 6), the machine takes in what the line has brought (at most 256
 // characters a look) and raises the interrupt for each through the vector the board uses,
-// when the program allows interrupts. Characters not taken yet wait in the host line, so none
-// is lost while the program is busy elsewhere. The far end honours flow control: after the
-// controller has sent XOFF the line brings nothing until it sends XON. The generator sets the
-// host device's speed; the line brings what arrives as fast as it comes.
+// when the program allows interrupts. A character goes from the host line to the controller
+// only while the controller has room for it: one that the program's handler leaves in the
+// controller holds the rest back in the host line. A real line is paced by its speed; a
+// pseudo-terminal is not, and so nothing is lost while the program is busy elsewhere. The
+// generator sets the host device's speed; the line brings what arrives as fast as it comes.
 //
 // Ports: 02h communications interrupt enable (bits 4 and 5 both set: on), 06h baud-rate
 // generator (receive rate index in the low half, transmit in the high half), 40h to 43h the
@@ -99,8 +100,9 @@ class RainbowMachine {
 
     // Takes in what the line has brought, with an interrupt for each character.
     void take_in_line();
-    // The program looks for keys in vain while XOFF holds input back.
-    bool idle_while_held();
+    // The program looks for keys in vain, and it has nothing to do: it showed nothing since
+    // the last look.
+    bool idle();
     // Characters arriving at the controller now, each with its interrupt, whatever the line
     // holds (tests use it to bring exact amounts).
     void arrive(const uint8_t* data, int count);
@@ -110,7 +112,8 @@ class RainbowMachine {
     Upd7201& serial() { return serial_; }
     RainbowConsole& console() { return console_; }
     uint8_t generator() const { return generator_; }
-    bool line_held() const { return line_held_; }
+    // The controller has no room: what the host sends waits in the host line.
+    bool line_held() const { return serial_.full(); }
     int open_screen_reads() const { return screen_reads_; }
 
   private:
@@ -141,7 +144,6 @@ class RainbowMachine {
     };
 
     void set_generator(uint8_t value);
-    void note_sent(uint8_t c);
 
     uint8_t serial_vector_;
     Upd7201 serial_;
@@ -154,7 +156,6 @@ class RainbowMachine {
     bool interrupts_enabled_ = true;
     bool servicing_ = false;
     int screen_reads_ = 0;
-    bool line_held_ = false;
     unsigned long shown_at_last_look_ = 0;
 };
 

@@ -60,6 +60,10 @@ class Upd7201 {
     // Channel B events, which the Rainbow's own printer driver would raise.
     void raise_channel_b(InterruptCause cause) { channel_b_pending_ |= 1u << cause; }
 
+    // The receive FIFO has no room for another character.
+    bool full() const { return fifo_count_ == fifo_size; }
+    int received_count() const { return fifo_count_; }
+
     InterruptCause pending_cause() const;
     bool interrupt_requested() const { return pending_cause() != cause_none; }
 

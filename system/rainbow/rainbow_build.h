@@ -15,6 +15,7 @@ std::optional<uint16_t> typed_key();
 
 // The receive ring, filled by the receive interrupt handler.
 constexpr int receive_ring_size = 2048;
-constexpr uint16_t xoff_threshold = 1536;  // XOFF above, XON below
+constexpr uint16_t xoff_threshold = 1536;  // XOFF when more wait
+constexpr uint16_t xon_threshold = 512;    // XON when no more wait
 
 }  // namespace tarnel

@@ -1,12 +1,21 @@
 // Receiving by interrupt: the handler of the uPD7201's interrupts fills the receive ring and
 // does the XON/XOFF flow control; sys_port_input takes from the ring.
 //
+// The handler takes a character from the controller only when the ring has room for it; one
+// it leaves there holds the line back, so nothing is dropped whatever the flow control. With
+// flow control on, once more than 1536 characters wait the handler first stops taking them
+// and the XOFF goes out xoff_delay later: a pseudo-terminal loses characters (a line end,
+// mostly) when XOFF stops a writer that still has room, and by then the writer waits for
+// room of its own accord. The XON goes out when no more than 512 wait, so that one XOFF and
+// XON cover more than a thousand characters.
+//
 // The handler alone moves the put position and sets xoff_sent; sys_port_input alone moves
 // the take position; waiting_count goes up and down by single steps. What changes the ring
 // or the vectors as a whole holds interrupts off.
 
 #include "core/settings.h"
 #include "core/system_layer.h"
+#include "platform/dos/dos.h"
 #include "platform/rainbow/machine.h"
 #include "system/rainbow/rainbow_build.h"
 
@@ -21,6 +30,14 @@ uint8_t ring[receive_ring_size];
 volatile uint16_t put_position = 0;
 volatile uint16_t take_position = 0;
 
+// Hundredths of a second (10 to 20 ms) from stopping to take characters to sending XOFF.
+constexpr uint32_t xoff_delay = 2;
+constexpr uint32_t hundredths_per_day = 24u * 60 * 60 * 100;
+
+// Flow control is on, the high mark is passed and the XOFF has not gone out yet.
+bool holding = false;
+uint32_t holding_since = 0;  // hundredths since midnight
+
 bool handler_installed = false;
 dos::InterruptHandler kept_early_vector = nullptr;  // 44h
 dos::InterruptHandler kept_late_vector = nullptr;   // 0A4h
@@ -29,6 +46,16 @@ void empty_ring() {
     put_position = 0;
     take_position = 0;
     waiting_count = 0;
+    holding = false;
+}
+
+uint32_t now() {
+    const dos::Time time = dos::get_time();  // 2Ch
+    return ((time.hours * 60u + time.minutes) * 60u + time.seconds) * 100u + time.hundredths;
+}
+
+bool ring_has_room() {
+    return waiting_count < receive_ring_size && !holding;
 }
 
 // False when the character is the host's XOFF or XON, which only switch xoff_received.
@@ -48,28 +75,24 @@ bool take_flow_character(uint8_t c) {
     return true;
 }
 
-// A full ring keeps what it has: the newest character is dropped.
 void store(uint8_t c) {
-    if (waiting_count >= receive_ring_size) {
-        return;
-    }
     ring[put_position] = c;
     put_position = static_cast<uint16_t>((put_position + 1) % receive_ring_size);
     waiting_count = static_cast<uint16_t>(waiting_count + 1);
 }
 
-void stop_host_when_full() {
-    const PortSettings& port = current_port();
-    if (port.flow_control && !xoff_sent && waiting_count > xoff_threshold) {
-        sys_port_output(port.xoff());
-        xoff_sent = 1;
+void hold_when_full() {
+    if (current_port().flow_control && !xoff_sent && !holding && waiting_count > xoff_threshold) {
+        holding = true;
+        holding_since = now();
     }
 }
 
 void receive() {
     rainbow::out_port(rainbow::port::channel_a_control, 0x00);  // read register 0
     if ((rainbow::in_port(rainbow::port::channel_a_control) & rainbow::status_receive_available) ==
-        0) {
+            0 ||
+        !ring_has_room()) {
         return;
     }
     rainbow::out_port(rainbow::port::channel_a_control, 0x30);  // error reset
@@ -78,7 +101,29 @@ void receive() {
         return;
     }
     store(c);
-    stop_host_when_full();
+    hold_when_full();
+}
+
+// XOFF once the holding has lasted its while (none when the ring emptied before); XON once
+// few enough wait.
+void flow_duty() {
+    const PortSettings& port = current_port();
+    if (!port.flow_control) {
+        holding = false;
+        return;
+    }
+    if (holding && waiting_count <= xon_threshold) {
+        holding = false;
+    } else if (holding && (now() + hundredths_per_day - holding_since) % hundredths_per_day >=
+                              xoff_delay) {
+        sys_port_output(port.xoff());
+        xoff_sent = 1;
+        holding = false;
+    }
+    if (xoff_sent && waiting_count <= xon_threshold) {
+        sys_port_output(port.xon());
+        xoff_sent = 0;
+    }
 }
 
 uint8_t interrupt_cause() {
@@ -138,11 +183,7 @@ void sys_port_restore() {
 }
 
 std::optional<uint8_t> sys_port_input() {
-    const PortSettings& port = current_port();
-    if (port.flow_control && xoff_sent && waiting_count < xoff_threshold) {
-        sys_port_output(port.xon());
-        xoff_sent = 0;
-    }
+    flow_duty();
     if (waiting_count == 0) {
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 
 #include "tests/support/program_sessions.h"
 #include "tests/support/tmux_screen.h"
+#include "tests/terminal/far_shell.h"
 
 namespace tarnel::test {
 namespace {
@@ -121,20 +122,31 @@ class KeptScreen : public RainbowProgram {
         ASSERT_TRUE(session.send("\x1b[1;5Q"));  // Ctrl+F2: Print Screen
         ASSERT_TRUE(session.send("!"));
         ASSERT_TRUE(line.far_end.expect("!"));  // the print is done before the next key
-        // Something invisible from the host comes after all the program has drawn so far.
-        ASSERT_TRUE(line.far_end.send("\x1b[?25h"));
-        ASSERT_TRUE(session.expect("\x1b[?25h"));
-        std::optional<TmuxScreen> real = show_in_tmux(session.output(), 24, 80);
-        ASSERT_TRUE(real.has_value());
         const std::string all = read_file(printer_).value_or("");
         std::istringstream printed(all.substr(printed_));
         printed_ = all.size();
+        std::vector<std::string> kept(24);
         for (int row = 0; row < 24; ++row) {
-            std::string kept;
-            std::getline(printed, kept);
-            ASSERT_FALSE(kept.empty() || kept.back() != '\r') << when << " row " << row + 1;
-            kept.pop_back();
-            EXPECT_EQ(kept, real->rows[static_cast<size_t>(row)]) << when << " row " << row + 1;
+            std::getline(printed, kept[row]);
+            ASSERT_FALSE(kept[row].empty() || kept[row].back() != '\r')
+                << when << " row " << row + 1;
+            kept[row].pop_back();
+        }
+        // What the program drew reaches the terminal a little later (its screen output is held
+        // a few milliseconds), and anything from the host would roll the screen forward: tmux
+        // is shown what has come until it agrees, a few times at most.
+        std::optional<TmuxScreen> real;
+        for (int look = 0; look < 10; ++look) {
+            session.console().read_available();
+            real = show_in_tmux(session.output(), 24, 80);
+            ASSERT_TRUE(real.has_value());
+            if (real->rows == kept) {
+                break;
+            }
+        }
+        for (int row = 0; row < 24; ++row) {
+            EXPECT_EQ(kept[row], real->rows[static_cast<size_t>(row)])
+                << when << " row " << row + 1;
         }
     }
 
@@ -175,6 +187,56 @@ TEST_F(KeptScreen, IsWhatTmuxShows) {
     ASSERT_TRUE(session.expect(main_prompt));
     exit_program(session);
 }
+
+// A shell on the Rainbow's line (a new pseudo-terminal, as a serial console login has it)
+// prints 5 MB at once with cat: every character reaches the session log, with flow control
+// (the shell's terminal stops and starts its output on XOFF and XON) and without.
+class FastHost : public RainbowProgram, public testing::WithParamInterface<bool> {};
+
+TEST_P(FastHost, ACatOfFiveMegabytesArrivesWholeInTheLog) {
+    const bool flow_control = GetParam();
+    std::string text;
+    for (int line = 0; text.size() < 5'000'000; ++line) {
+        text += "line " + std::to_string(line) + " of the text that the host prints at once\n";
+    }
+    write_file(directory_ / "big.txt", text);
+    PtySession& session = start_rainbow({"--com1", "pty"});
+    const std::optional<std::string> slave = session.console().expect_line("COM1 is ");
+    ASSERT_TRUE(slave.has_value()) << session.output();
+    FarShell shell(*slave, "far$ ");
+    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(command(session, "set parity space"));
+    ASSERT_TRUE(
+        command(session, flow_control ? "set flow-control xon/xoff" : "set flow-control none"));
+    ASSERT_TRUE(command(session, "log session.log"));
+    ASSERT_TRUE(session.send("connect\r"));
+    ASSERT_TRUE(session.expect("far$ "));
+    ASSERT_TRUE(session.send("cat " + (directory_ / "big.txt").string() + "; echo END-OF-''CAT\r"));
+    ASSERT_TRUE(session.expect("END-OF-CAT\r\n", std::chrono::seconds(300)));
+    ASSERT_TRUE(session.expect("far$ "));
+    ASSERT_TRUE(
+        session.send("\x1d"
+                     "c"));
+    ASSERT_TRUE(session.expect(main_prompt));
+    ASSERT_TRUE(command(session, "close"));
+    exit_program(session);
+    std::string expected;
+    for (char c : text) {
+        expected += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    const std::string logged = read_file(directory_ / "SESSION.LOG").value_or("");
+    const size_t start = logged.find("line 0 ");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = logged.find("END-OF-CAT", start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(end - start, expected.size());
+    EXPECT_TRUE(logged.compare(start, expected.size(), expected) == 0) << "the log differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(FlowControl, FastHost, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "on" : "off";
+                         });
 
 std::string file_data(int lines) {
     std::string data;

@@ -29,33 +29,85 @@ TEST_F(SerialTest, NothingWaitingAnswersAtOnce) {
     EXPECT_EQ(waiting_count, 0);
 }
 
-TEST_F(SerialTest, XoffOnceAbove1536AndXonOnceBelow) {
-    sys_port_open();
-    arrive(std::string(1536, 'x'));
-    EXPECT_EQ(pc.com1().sent(), "");
-    arrive("y");  // the 1537th unread character
-    EXPECT_EQ(pc.com1().sent(), "\x13");
-    EXPECT_TRUE(xoff_sent);
-    arrive(std::string(10, 'z'));
-    EXPECT_EQ(pc.com1().sent(), "\x13");
-    for (int taken = 0; taken < 12; ++taken) {  // 1547 down to 1535 waiting
-        ASSERT_TRUE(sys_port_input().has_value());
-    }
-    EXPECT_EQ(pc.com1().sent(), "\x13");
-    ASSERT_TRUE(sys_port_input().has_value());  // fewer than 1536 waiting: XON first
-    EXPECT_EQ(pc.com1().sent(), "\x13\x11");
-    EXPECT_FALSE(xoff_sent);
-    take_all_input();
-    EXPECT_EQ(pc.com1().sent(), "\x13\x11");
+// What the program does while it waits for a key (firmware function 6): the line is taken
+// in, and with nothing shown the host's idle wait lets the clock go on.
+void look_at_the_keyboard() {
+    rainbow::read_key();
 }
 
-TEST_F(SerialTest, WithoutFlowControlTheRingFillsSilentlyAndKeepsWhatItHas) {
+std::string letters(int count) {
+    std::string data;
+    for (int i = 0; i < count; ++i) {
+        data.push_back(static_cast<char>('a' + i % 26));
+    }
+    return data;
+}
+
+// With flow control on, the ring stops taking characters once more than 1536 wait; the XOFF
+// goes out a little later, then the ring takes what still comes. XON once 512 wait.
+TEST_F(SerialTest, TwoThousandAtOnceGiveOneXoffAndOneXon) {
+    sys_port_open();
+    const std::string data = letters(2000);
+    pc.com1().deliver(data);
+    machine.take_in_line();
+    EXPECT_EQ(waiting_count, 256);  // at most 256 come in at a time
+    for (int look = 0; look < 10; ++look) {
+        look_at_the_keyboard();
+    }
+    EXPECT_EQ(waiting_count, 1537);
+    EXPECT_TRUE(machine.line_held());  // the rest waits in the host line
+    EXPECT_EQ(pc.com1().sent(), "");
+    std::string received;
+    while (pc.com1().sent().empty() && received.size() < 100) {
+        received.push_back(static_cast<char>(*sys_port_input()));
+        look_at_the_keyboard();
+    }
+    EXPECT_EQ(pc.com1().sent(), "\x13");  // 10 to 20 ms later
+    EXPECT_TRUE(xoff_sent);
+    while (received.size() < data.size()) {
+        look_at_the_keyboard();
+        if (std::optional<uint8_t> c = sys_port_input()) {
+            received.push_back(static_cast<char>(*c));
+        }
+        if (waiting_count > 512) {
+            EXPECT_EQ(pc.com1().sent(), "\x13") << received.size();
+        }
+    }
+    EXPECT_EQ(pc.com1().sent(), "\x13\x11");
+    EXPECT_FALSE(xoff_sent);
+    EXPECT_EQ(received, data);
+}
+
+TEST_F(SerialTest, ARingThatEmptiesBeforeTheXoffIsDueSendsNone) {
+    sys_port_open();
+    arrive(letters(1537));
+    EXPECT_EQ(take_all_input().size(), 1537u);
+    EXPECT_EQ(pc.com1().sent(), "");
+    arrive("z");
+    EXPECT_EQ(take_all_input(), "z");  // taken again
+}
+
+// Without flow control a full ring leaves the rest in the host line: nothing is dropped.
+TEST_F(SerialTest, WithoutFlowControlAFullRingHoldsTheLineBack) {
     current_port().flow_control = 0;
     sys_port_open();
-    arrive(std::string(2048, 'a') + "b");
-    EXPECT_EQ(pc.com1().sent(), "");
+    const std::string data = letters(5000);
+    pc.com1().deliver(data);
+    for (int look = 0; look < 30; ++look) {
+        look_at_the_keyboard();
+    }
     EXPECT_EQ(waiting_count, 2048);
-    EXPECT_EQ(take_all_input(), std::string(2048, 'a'));  // the newest is dropped
+    EXPECT_TRUE(machine.line_held());
+    std::string received;
+    while (received.size() < data.size()) {
+        look_at_the_keyboard();
+        if (std::optional<uint8_t> c = sys_port_input()) {
+            received.push_back(static_cast<char>(*c));
+        }
+        ASSERT_LE(waiting_count, 2048);
+    }
+    EXPECT_EQ(received, data);
+    EXPECT_EQ(pc.com1().sent(), "");
 }
 
 TEST_F(SerialTest, HostXoffAndXonSwitchOutputAlsoWithTheEighthBit) {
@@ -163,37 +215,6 @@ TEST_F(SerialTest, InterruptsHeldOffWaitUntilAllowed) {
     EXPECT_EQ(waiting_count, 0);
     rainbow::enable_interrupts();
     EXPECT_EQ(take_all_input(), "ab");
-}
-
-// What the host sends while the program is busy waits in the host line; with flow control
-// the ring never overflows, whatever the host sends at once.
-TEST_F(SerialTest, TheLineHoldsBackAfterXoffUntilXon) {
-    sys_port_open();
-    std::string data;
-    for (int i = 0; i < 5000; ++i) {
-        data.push_back(static_cast<char>('a' + i % 26));
-    }
-    pc.com1().deliver(data);
-    machine.take_in_line();  // what a look at the keyboard does: at most 256 come in
-    EXPECT_EQ(waiting_count, 256);
-    while (!machine.line_held()) {
-        rainbow::read_key();
-    }
-    EXPECT_EQ(pc.com1().sent(), "\x13");
-    EXPECT_GT(waiting_count, 1536);
-    const uint16_t held = waiting_count;
-    rainbow::read_key();
-    EXPECT_EQ(waiting_count, held);
-    std::string received;
-    while (received.size() < data.size()) {
-        if (std::optional<uint8_t> c = sys_port_input()) {
-            received.push_back(static_cast<char>(*c));
-        } else {
-            rainbow::read_key();
-        }
-        ASSERT_LE(waiting_count, 2048);
-    }
-    EXPECT_EQ(received, data);
 }
 
 // The first boards take the controller's interrupt through 44h.

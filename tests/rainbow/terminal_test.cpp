@@ -201,6 +201,13 @@ TEST_F(TerminalTest, TheKeyTypedAfterTheEscapeCharacterIsKept) {
     EXPECT_EQ(next, 'c');
 }
 
+// The host stops; what it sent before still arrives and is shown.
+TEST_F(TerminalTest, ControlSTypedSendsXoffAndTheScreenGoesOn) {
+    run_terminal({typed("\x13"), from_host("still shown")});
+    EXPECT_EQ(sent(), "\x13");
+    EXPECT_EQ(row_text(screen(), 0), "still shown");
+}
+
 TEST_F(TerminalTest, LocalEchoShowsWhatIsSent) {
     block.flags |= terminal_local_echo;
     run_terminal({typed("hi\x1b[C")});
