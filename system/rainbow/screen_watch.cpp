@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "core/settings.h"
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/machine.h"
-#include "settings/settings.h"
 #include "system/rainbow/terminal_state.h"
 
 namespace tarnel {
@@ -169,9 +169,8 @@ void reset_sequence_watchers() {
 // scroll it off the screen (the console moved another line to the top). So the watch copies
 // a line per line that may scroll, not per character.
 void show_on_screen(uint8_t c) {
-    const bool watched =
-        may_scroll(c) &&
-        rainbow::peek(rainbow::screen_segment, rainbow::cursor_row_offset) == bottom_row;
+    const bool watched = may_scroll(c) && rainbow::peek(rainbow::screen_segment,
+                                                        rainbow::cursor_row_offset) == bottom_row;
     ScreenLine top;
     uint16_t place = 0;
     if (watched) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/far_shell.h"
 #include "tests/support/program_sessions.h"
 #include "tests/support/tmux_screen.h"
-#include "tests/terminal/far_shell.h"
 
 namespace tarnel::test {
 namespace {
