@@ -9,6 +9,7 @@
 #include "core/system_layer.h"
 #include "parser/parser.h"
 #include "platform/dos/dos.h"
+#include "terminal/session_log.h"
 
 namespace tarnel {
 
@@ -68,6 +69,12 @@ void run_main_loop() {
 void leave_program() {
     sys_port_restore();
     dos::select_disk(static_cast<uint8_t>(settings.startup_drive - 1));  // 0Eh
+    dos::terminate(process.exchange_failed);                             // 4Ch
+}
+
+void end_at_input_end() {
+    close_session_log_on_exit();
+    leave_program();
 }
 
 }  // namespace tarnel

@@ -67,13 +67,14 @@ void note_dos_version() {
 }  // namespace
 
 // The program segment prefix and its top-of-memory word stay where the emulated DOS keeps
-// them (dos::program_segment_prefix), so there is nothing to record for them here; the final
-// return to the runner is the program's end.
+// them (dos::program_segment_prefix), so there is nothing to record for them here; the
+// program ends through DOS's terminate (4Ch) with its exit status.
 void program_main() {
     greet();
     dos::set_disk_transfer_area(process.disk_transfer_buffer);  // 1Ah
     sys_read_baud();
     install_control_c_handler();
+    dos::set_input_end_handler(end_at_input_end);
     note_drives();
     note_dos_version();
     sys_startup();

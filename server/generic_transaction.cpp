@@ -26,6 +26,7 @@ bool give_up(uint8_t letter) {
 }  // namespace
 
 bool generic_transaction(uint8_t letter) {
+    begin_exchange();
     protocol_state.packet_tries = 0;
     transfer_counters.retries = 0;
     sys_port_open();
@@ -43,6 +44,7 @@ bool generic_transaction(uint8_t letter) {
         }
         if (incoming_packet.type == 'Y') {
             end_request();
+            end_exchange(true);
             return true;
         }
         if (incoming_packet.type == 'E') {

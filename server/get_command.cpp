@@ -36,6 +36,7 @@ bool ask_local_name() {
 }  // namespace
 
 bool handle_get() {
+    begin_exchange();
     parser_flags.drive_given = 0;
     parser_flags.name_given = 0;
     process.interrupt_flag = 0;

@@ -53,6 +53,7 @@ Outcome take_answer() {
     switch (incoming_packet.type) {
         case 'Y':
             show_short_answer();
+            end_exchange(true);
             return Outcome::done;
         case 'X':
         case 'S':

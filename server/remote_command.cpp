@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/process_state.h"
 #include "core/system_layer.h"
 #include "parser/parser.h"
 #include "protocol/printable.h"
@@ -67,6 +68,7 @@ bool add_password() {
 }
 
 bool handle_remote() {
+    begin_exchange();
     uint16_t letter = 0;
     if (!comnd_read_keyword(remote_table, remote_help, letter)) {
         return false;

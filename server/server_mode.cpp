@@ -89,6 +89,8 @@ bool handle_server() {
     if (!comnd_read_confirm()) {
         return false;
     }
+    // What it serves is the client's exchange; the exit status stays the last command's own.
+    const uint8_t exchange_failed = process.exchange_failed;
     const uint8_t remote_before = settings.remote;
     settings.remote = 1;
     sys_clear_screen();
@@ -97,6 +99,7 @@ bool handle_server() {
     while (serve_one_request(session)) {
     }
     settings.remote = remote_before;
+    process.exchange_failed = exchange_failed;
     sys_port_restore();
     return true;
 }

@@ -1,5 +1,6 @@
 // RECEIVE [name or drive for the incoming file]
 
+#include "core/process_state.h"
 #include "parser/parser.h"
 #include "transfer/receive_files.h"
 #include "transfer/transfer_commands.h"
@@ -8,6 +9,7 @@
 namespace tarnel {
 
 bool handle_receive() {
+    begin_exchange();
     parser_flags.no_wildcards = 1;
     parser_flags.empty_field_allowed = 1;
     parser_flags.drive_given = 0;

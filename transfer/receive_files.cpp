@@ -19,6 +19,7 @@ namespace {
 // command switches to_screen off again at the end.
 bool end_receiving(bool completed) {
     sys_port_restore();
+    end_exchange(completed);
     if (settings.to_screen) {
         if (settings.destination != destination_screen) {
             settings.to_screen = 0;

@@ -1,5 +1,6 @@
 // SEND file-specification [name-on-the-target-system]
 
+#include "core/process_state.h"
 #include "parser/parser.h"
 #include "transfer/send_file.h"
 #include "transfer/send_files.h"
@@ -9,6 +10,7 @@
 namespace tarnel {
 
 bool handle_send() {
+    begin_exchange();
     send_target.given = false;
     parser_flags.empty_field_allowed = 0;
     parser_flags.wildcard_seen = 0;

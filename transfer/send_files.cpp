@@ -1,5 +1,6 @@
 #include "transfer/send_files.h"
 
+#include "core/process_state.h"
 #include "core/protocol_state.h"
 #include "core/settings.h"
 #include "core/system_layer.h"
@@ -39,6 +40,7 @@ void start_sending() {
 
 bool end_sending(bool completed) {
     sys_port_restore();
+    end_exchange(completed);
     if (!settings.remote) {
         status_finish(TransferDirection::sending, completed);
     }

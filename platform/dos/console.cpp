@@ -44,9 +44,13 @@ void display_char(uint8_t c) {  // 02h
     write_byte(c);
 }
 
+// A keyboard merely at its end keeps answering "no key" here, as MS-DOS's does.
 std::optional<uint8_t> direct_console_input() {  // 06h, DL = FFh
     std::optional<uint8_t> key = console().poll_key();
     if (!key) {
+        if (machine().host->end_requested()) {
+            end_of_input();
+        }
         idle();
     }
     return key;

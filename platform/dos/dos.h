@@ -122,4 +122,13 @@ ProgramSegmentPrefix program_segment_prefix();
 
 [[noreturn]] void terminate(uint8_t exit_code);  // 4Ch
 
+// ---- The end of the keyboard input (the emulated PC's own; MS-DOS has no such service) ----
+// handler is called once, in place of the key a console read waits for, when the keyboard
+// input has ended for good: a keyboard that is not a terminal is at its end (for the reads that
+// wait), or the host has asked the program to end (SIGTERM, SIGHUP; for every read, after the
+// Control-C that the keyboard gives first, so that whatever runs stops as Control-C stops it).
+// It is to end the program (4Ch); without one, or when it returns, the program ends with exit
+// code 0.
+void set_input_end_handler(InterruptHandler handler);
+
 }  // namespace dos

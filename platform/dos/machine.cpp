@@ -35,7 +35,16 @@ void idle() {
 }
 
 void end_of_input() {
+    const InterruptHandler handler = the_machine.input_end_handler;
+    the_machine.input_end_handler = nullptr;
+    if (handler != nullptr) {
+        handler();
+    }
     throw ProgramEnd{0};
+}
+
+void set_input_end_handler(InterruptHandler handler) {
+    the_machine.input_end_handler = handler;
 }
 
 void start_machine(host::Host& host, const PcConfig& config) {

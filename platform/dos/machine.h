@@ -20,6 +20,7 @@ struct Machine {
     InterruptHandler vectors[256] = {};
     std::string drive_roots[drive_count];  // resolved host directories; empty: no drive
     uint8_t current_drive = 0;
+    InterruptHandler input_end_handler = nullptr;
 };
 
 Machine& machine();
@@ -27,7 +28,7 @@ host::Console& console();
 
 // One "nothing waiting" answer: lets the host wait a little.
 void idle();
-// The end of the keyboard input ends the program as EXIT would.
+// The end of the keyboard input: the program's input end handler, then the program's end.
 [[noreturn]] void end_of_input();
 
 // Each service file that keeps state resets it here when the machine starts.

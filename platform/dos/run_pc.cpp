@@ -43,6 +43,7 @@ int run_on_host(const PcOptions& options, void (*program)()) {
     open_lines(options, host);
     host.set_printer_file(options.printer);
     start_machine(host, options.config);
+    host::watch_end_signals();
     host::enter_raw_mode(STDIN_FILENO);
     int status;
     try {

@@ -65,6 +65,9 @@ class Host {
     // host may block here briefly, until something arrives, so that a polling program stays
     // cheap.
     virtual void idle() = 0;
+    // The host has asked the program to end (SIGTERM, SIGHUP), and the keyboard has given the
+    // Control-C that stops what the program was doing; no key will come any more.
+    virtual bool end_requested() { return false; }
 };
 
 }  // namespace host

@@ -10,9 +10,16 @@
 
 #include "platform/host/activity.h"
 #include "platform/host/monotonic.h"
+#include "platform/host/terminal_mode.h"
 #include "platform/host/write_all.h"
 
 namespace host {
+
+namespace {
+
+constexpr uint8_t control_c = 0x03;
+
+}  // namespace
 
 bool PosixConsole::fill_unless_just_checked() {
     const long now = monotonic_us();
@@ -26,11 +33,29 @@ bool PosixConsole::fill_unless_just_checked() {
     return false;
 }
 
+bool PosixConsole::take_end_request() {
+    if (end_taken_ || !end_requested()) {
+        return false;
+    }
+    end_taken_ = true;
+    ended_ = true;
+    buffer_[0] = control_c;
+    take_ = 0;
+    end_ = 1;
+    return true;
+}
+
 bool PosixConsole::fill(int timeout_ms) {
+    if (take_end_request()) {
+        return true;
+    }
     while (!ended_) {
         struct pollfd waiting = {keyboard_fd_, POLLIN, 0};
         int ready = ::poll(&waiting, 1, timeout_ms);
         if (ready < 0 && errno == EINTR) {
+            if (take_end_request()) {
+                return true;
+            }
             continue;
         }
         if (ready <= 0) {
@@ -38,6 +63,9 @@ bool PosixConsole::fill(int timeout_ms) {
         }
         ssize_t n = ::read(keyboard_fd_, buffer_, buffer_size);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            if (take_end_request()) {
+                return true;
+            }
             continue;
         }
         if (n <= 0) {
@@ -103,6 +131,9 @@ int PosixConsole::columns() {
 
 void PosixConsole::write(const uint8_t* data, size_t count) {
     note_activity();
+    if (count > 0) {
+        at_line_start_ = data[count - 1] == '\n';
+    }
     if (held_ + count > output_size) {
         flush();
     }
@@ -122,6 +153,15 @@ void PosixConsole::flush() {
         write_all(screen_fd_, output_, held_);
         held_ = 0;
     }
+}
+
+// Output that is no terminal gets nothing added.
+void PosixConsole::end_line() {
+    if (!at_line_start_ && ::isatty(screen_fd_)) {
+        static const uint8_t new_line[] = {'\r', '\n'};
+        write(new_line, sizeof new_line);
+    }
+    flush();
 }
 
 void PosixConsole::flush_if_old() {

@@ -57,6 +57,11 @@ class PosixConsole : public Console {
     bool buffered() const { return take_ < end_; }
     // The keyboard input has ended (end of file, hang-up); no key will come any more.
     bool ended() const { return ended_; }
+    // The host's request to end the program has been turned into the keyboard's last key, a
+    // Control-C.
+    bool end_taken() const { return end_taken_; }
+    // What follows on the screen starts on a line of its own (a host program, the shell).
+    void end_line();
 
   private:
     static constexpr size_t buffer_size = 256;
@@ -65,12 +70,16 @@ class PosixConsole : public Console {
     // fill(0), unless the keyboard was found empty less than key_check_us ago.
     bool fill_unless_just_checked();
     uint8_t take();
+    // The request to end, once: a Control-C, and then the end of the input.
+    bool take_end_request();
 
     int keyboard_fd_;
     int screen_fd_;
     void (*before_blocking_)(void*) = nullptr;
     void* before_blocking_context_ = nullptr;
     bool ended_ = false;
+    bool end_taken_ = false;
+    bool at_line_start_ = true;
     uint8_t buffer_[buffer_size];
     size_t take_ = 0;
     size_t end_ = 0;

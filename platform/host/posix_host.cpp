@@ -22,7 +22,7 @@ PosixHost::PosixHost(int keyboard_fd, int screen_fd) : console_(keyboard_fd, scr
                                  this);
     current_host = this;
     set_output_flush([] {
-        current_host->console_.flush();
+        current_host->console_.end_line();
         current_host->flush_lines();
     });
 }

@@ -25,6 +25,7 @@ class PosixHost : public Host {
     Line* line(int port) override;
     void printer_write(const uint8_t* data, size_t count) override;
     void idle() override;
+    bool end_requested() override { return console_.end_taken() && !console_.buffered(); }
 
     // port 1 or 2.
     void set_line(int port, std::unique_ptr<FdLine> line);

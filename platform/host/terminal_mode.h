@@ -1,7 +1,9 @@
 #pragma once
 // The keyboard terminal in raw mode, and its restoration on every way out: a normal end,
-// exit(), an uncaught exception, SIGINT/SIGTERM/SIGHUP/SIGQUIT and the fatal signals; and the
-// program's other clean-up on the signals.
+// exit(), an uncaught exception, SIGINT/SIGQUIT and the fatal signals; around a stop
+// (SIGTSTP) and the continuation after it; and the program's other clean-up on the signals.
+// SIGTERM and SIGHUP do not end the process here: they ask the program to end
+// (end_requested), and only a second one ends it at once.
 
 namespace host {
 
@@ -21,5 +23,18 @@ void set_signal_cleanup(void (*cleanup)());
 // Raw mode again after restore_terminal, for a program that hands the terminal to another
 // and takes it back.
 void resume_raw_mode();
+
+// Catches SIGTERM and SIGHUP (whether or not the keyboard is a terminal) and stops with the
+// terminal restored on SIGTSTP.
+void watch_end_signals();
+// A SIGTERM or SIGHUP has come.
+bool end_requested();
+
+// A screen of the program's own on the terminal (the host's alternate screen): enter is written
+// now, leave on the way out (leave_screen, and by the handlers of the ending and fatal
+// signals, before the modes are put back) and around a stop. Both live as long as the program.
+void use_own_screen(const char* enter, const char* leave);
+// Gives the user's screen back; harmless when there is none or it was given back already.
+void leave_screen();
 
 }  // namespace host

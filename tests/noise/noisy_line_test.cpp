@@ -178,7 +178,7 @@ class NoisyLine : public ProgramSessions, public testing::WithParamInterface<int
     void TearDown() override {
         for (Station* station : {a_.get(), b_.get()}) {
             if (station != nullptr) {
-                exit_program(station->session());
+                exit_after_any_outcome(station->session());
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,10 @@ TEST_P(TerminalRestore, EveryWayOutPutsTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, TerminalRestore,
-    ::testing::Values(EndCase{"Term", "wait", SIGTERM, nullptr, ExitStatus::killed_by(SIGTERM)},
-                      EndCase{"Hangup", "wait", SIGHUP, nullptr, ExitStatus::killed_by(SIGHUP)},
+    // SIGTERM and SIGHUP come as a Control-C, which the probe leaves to MS-DOS's default
+    // handler: the end of the program.
+    ::testing::Values(EndCase{"Term", "wait", SIGTERM, nullptr, ExitStatus::exited_with(0)},
+                      EndCase{"Hangup", "wait", SIGHUP, nullptr, ExitStatus::exited_with(0)},
                       EndCase{"Interrupt", "wait", SIGINT, nullptr, ExitStatus::killed_by(SIGINT)},
                       EndCase{"ControlC", "wait", 0, "ab\x03", ExitStatus::exited_with(0)},
                       EndCase{"Exit", "exit 5", 0, "x", ExitStatus::exited_with(5)},
@@ -77,6 +80,40 @@ TEST(TerminalRestore, ABadOptionLeavesTheTerminalAlone) {
     EXPECT_EQ(session.output().find("ready"), std::string::npos);
     EXPECT_NE(session.output().find("usage:"), std::string::npos) << session.output();
     EXPECT_TRUE(session.terminal_restored());
+}
+
+// The process started by a shell with job control, so that a stop is not discarded as it is
+// in an orphaned process group; the shell says when the program has stopped and continues it
+// (fg) once a line is typed.
+pid_t child_of(pid_t parent) {
+    const std::string path =
+        "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+    std::ifstream children(path);
+    pid_t child = -1;
+    children >> child;
+    return child;
+}
+
+TEST(TerminalRestore, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain) {
+    const std::string script =
+        std::string("set -m; ") + PC_PROBE_PATH + " wait; echo stopped; read line; fg";
+    PtySession session({.argv = {"/bin/bash", "--norc", "--noprofile", "-c", script}});
+    ASSERT_TRUE(session.expect("ready"));
+    const pid_t probe = child_of(session.pid());
+    ASSERT_GT(probe, 0);
+    ::kill(probe, SIGTSTP);
+    ASSERT_TRUE(session.expect("stopped"));
+    EXPECT_TRUE(session.terminal_restored()) << "while stopped";
+    ASSERT_TRUE(session.send("\n"));
+    ASSERT_TRUE(session.expect(PC_PROBE_PATH));  // fg names the job it continues
+    for (int tries = 0; tries < 200 && (session.terminal_attributes().c_lflag & ICANON); ++tries) {
+        ::usleep(10000);
+    }
+    EXPECT_EQ(session.terminal_attributes().c_lflag & (ECHO | ICANON | ISIG), 0u)
+        << "raw again once continued";
+    ASSERT_TRUE(session.send("ab\x03"));
+    EXPECT_TRUE(session.expect("ab^C"));
+    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
 }
 
 TEST(RunPc, APtyLineCarriesBothWays) {

@@ -43,7 +43,7 @@ class TwoPrograms : public ProgramSessions {
     void TearDown() override {
         for (PtySession* session : {client_, server_}) {
             if (session != nullptr && !session->wait_exit(std::chrono::milliseconds(0))) {
-                exit_program(*session);
+                exit_after_any_outcome(*session);
             }
         }
     }

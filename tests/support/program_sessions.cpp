@@ -28,9 +28,17 @@ PtySession& ProgramSessions::start_program(const std::string& program,
     return done ? session.expect("\r\nTarnel-MS>") : done;
 }
 
-void ProgramSessions::exit_program(PtySession& session) {
+void ProgramSessions::exit_program(PtySession& session, int status) {
     ASSERT_TRUE(session.send("exit\r"));
-    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
+    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(status));
+    EXPECT_TRUE(session.terminal_restored());
+}
+
+void ProgramSessions::exit_after_any_outcome(PtySession& session) {
+    ASSERT_TRUE(session.send("exit\r"));
+    const std::optional<ExitStatus> status = session.wait_exit();
+    EXPECT_TRUE(status == ExitStatus::exited_with(0) || status == ExitStatus::exited_with(1))
+        << testing::PrintToString(status);
     EXPECT_TRUE(session.terminal_restored());
 }
 

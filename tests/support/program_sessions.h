@@ -31,8 +31,11 @@ class ProgramSessions : public testing::Test {
     static ::testing::AssertionResult command(PtySession& session, const std::string& line,
                                               std::string_view reply = {});
 
-    // EXIT, the program's end with status 0, and the terminal as it was.
-    static void exit_program(PtySession& session);
+    // EXIT, the program's end with status (0: the last exchange with the other side, if any,
+    // went well; 1: it failed or was interrupted), and the terminal as it was.
+    static void exit_program(PtySession& session, int status = 0);
+    // The same at the end of a test whose exchanges may have failed: either status will do.
+    static void exit_after_any_outcome(PtySession& session);
 
   private:
     // The sessions go first, so no program still works in a directory being removed.

@@ -54,11 +54,14 @@ TEST_F(SessionLog, TypedKeysAndTheirEchoAreNotLogged) {
     EXPECT_EQ(pc.read_file("S.LOG"), std::string("in") + control_z);
 }
 
+// The end of the keyboard input that ends the session closes the log as EXIT would: it was
+// still open when the connection closed.
 TEST_F(SessionLog, StaysOpenAfterTheConnectionCloses) {
-    session("log s.log\rconnect\r", "one",
-            "\x1d"
-            "c");
-    EXPECT_TRUE(tarnel::session_log_open());
+    const std::string screen = session("log s.log\rconnect\r", "one",
+                                       "\x1d"
+                                       "c");
+    EXPECT_NE(screen.find("Tarnel-MS>\r\n[closing log file]\r\n"), std::string::npos) << screen;
+    EXPECT_EQ(pc.read_file("S.LOG"), std::string("one") + control_z);
 }
 
 TEST_F(SessionLog, QuitAndResumeLogging) {
@@ -83,10 +86,8 @@ TEST_F(SessionLog, QuitAndResumeLogging) {
         }
     });
     const std::string screen = run("log s.log\rconnect\r");
-    EXPECT_EQ(after_announcement(screen), "keptlost\a\aback\r\nTarnel-MS>");
-    EXPECT_TRUE(tarnel::session_log_open());
-    pc.on_idle(nullptr);
-    run("close\r");
+    EXPECT_EQ(after_announcement(screen),
+              "keptlost\a\aback\r\nTarnel-MS>\r\n[closing log file]\r\n");
     EXPECT_EQ(pc.read_file("S.LOG"), std::string("keptback") + control_z);
 }
 
@@ -163,8 +164,7 @@ TEST_F(SessionLog, CloseTwice) {
 
 TEST_F(SessionLog, CloseWithTextFailsAndKeepsTheLog) {
     const std::string screen = run("log a.log\rclose now\r");
-    EXPECT_NE(screen.find("?Not confirmed"), std::string::npos);
-    EXPECT_TRUE(tarnel::session_log_open());
+    EXPECT_NE(screen.find("?Not confirmed\r\nTarnel-MS>\r\n[closing log file]"), std::string::npos);
 }
 
 TEST_F(SessionLog, ExitClosesTheLog) {

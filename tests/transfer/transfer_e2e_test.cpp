@@ -1,6 +1,8 @@
 // Two real programs on the two ends of a pseudo-terminal line, each under a console of its own:
 // one RECEIVEs, the other SENDs, and the files that arrive are compared byte for byte.
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -78,10 +80,11 @@ class Transfer : public ProgramSessions {
         ASSERT_TRUE(sender_->expect(prompt));
     }
 
+    // A program a signal has ended is left as it is.
     void TearDown() override {
         for (PtySession* session : {sender_, receiver_}) {
-            if (session != nullptr) {
-                exit_program(*session);
+            if (session != nullptr && !session->wait_exit(std::chrono::milliseconds(0))) {
+                exit_after_any_outcome(*session);
             }
         }
     }
@@ -403,6 +406,50 @@ TEST_F(Transfer, ControlCEndsOneSideSilently) {
     EXPECT_TRUE(receiver_shown().has("Failed"));
     EXPECT_FALSE(receiver_shown().has("User intervention"));
 }
+
+struct SignalCase {
+    const char* name;
+    int signal_number;
+    const char* incomplete;  // SET INCOMPLETE's value
+    bool partial_file_left;
+};
+
+class Signals : public Transfer, public testing::WithParamInterface<SignalCase> {};
+
+// Closing the window (SIGHUP) or a SIGTERM in mid-transfer end the receiver as Control-C and
+// then EXIT would: the file as INCOMPLETE says, the session log closed, the terminal restored.
+TEST_P(Signals, EndTheReceiverAsControlCAndThenExitWould) {
+    const SignalCase& c = GetParam();
+    start();
+    const std::string data = binary_of(1 << 20, 12);
+    put("BIG.BIN", data);
+    type_commands(*receiver_, {std::string("set incomplete ") + c.incomplete, "log s.log"});
+    ASSERT_TRUE(receiver_->send("receive\r"));
+    ASSERT_TRUE(sender_->send("send big.bin\r"));
+    ASSERT_TRUE(side_shows(*sender_, "^U\r\n1^U"));  // a kilobyte sent and acknowledged
+    ::kill(receiver_->pid(), c.signal_number);
+    EXPECT_EQ(receiver_->wait_exit(transfer_limit), ExitStatus::exited_with(1));
+    EXPECT_TRUE(receiver_->terminal_restored());
+    EXPECT_TRUE(receiver_->output().find("Failed") != std::string::npos ||
+                receiver_->output().find("Interrupted") != std::string::npos);
+    EXPECT_NE(receiver_->output().find("[closing log file]"), std::string::npos);
+    EXPECT_EQ(read_file(receiver_dir_ / "S.LOG"), "\x1A");
+    const std::optional<std::string> left = arrived("BIG.BIN");
+    EXPECT_EQ(left.has_value(), c.partial_file_left);
+    if (left) {
+        EXPECT_LT(left->size(), data.size());
+        EXPECT_EQ(*left, data.substr(0, left->size()));
+    }
+    ASSERT_TRUE(sender_->send("\x03"));
+    ASSERT_TRUE(sender_->expect(prompt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ending, Signals,
+                         testing::Values(SignalCase{"TermKeep", SIGTERM, "keep", true},
+                                         SignalCase{"HangupKeep", SIGHUP, "keep", true}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                             return info.param.name;
+                         });
 
 // 0.5% of the characters changed and 1% lost, each way: with the CRC every damaged packet is
 // seen and sent again, and short packets keep the chance that one gets through high. The
