@@ -141,8 +141,9 @@ TEST_F(PtyLink, AStaleLinkIsReplacedASignalRemovesItAndAFileIsKept) {
     ASSERT_TRUE(name.has_value()) << session.output();
     ASSERT_TRUE(session.expect(prompt));
     EXPECT_EQ(fs::read_symlink(link_).string(), *name);
-    ::kill(session.pid(), SIGTERM);
-    EXPECT_EQ(session.wait_exit(), ExitStatus::killed_by(SIGTERM));
+    // SIGTERM ends the program as EXIT would; SIGQUIT ends it by the signal, and removes it.
+    ::kill(session.pid(), SIGQUIT);
+    EXPECT_EQ(session.wait_exit(), ExitStatus::killed_by(SIGQUIT));
     EXPECT_FALSE(fs::is_symlink(link_));
 
     write_file(link_, "not a link");
