@@ -19,15 +19,15 @@ bool read_counts(const std::string& output, const char* direction, RelayDirectio
     if (at == std::string::npos) {
         return false;
     }
-    unsigned long long in, out, corrupted, dropped, duplicated, delayed;
+    unsigned long long in, out, corrupted, dropped, duplicated, delayed, marks;
     int fields = std::sscanf(output.c_str() + at + std::string(direction).size() + 2,
                              "%llu in, %llu out, %llu corrupted, %llu dropped, %llu duplicated, "
-                             "%llu delayed",
-                             &in, &out, &corrupted, &dropped, &duplicated, &delayed);
-    if (fields != 6) {
+                             "%llu delayed, %llu marks",
+                             &in, &out, &corrupted, &dropped, &duplicated, &delayed, &marks);
+    if (fields != 7) {
         return false;
     }
-    counts = {in, out, corrupted, dropped, duplicated, delayed};
+    counts = {in, out, corrupted, dropped, duplicated, delayed, marks};
     return true;
 }
 

@@ -36,6 +36,15 @@ TEST(FaultyDirection, WithoutFaultsEveryCharacterPassesUnchanged) {
     EXPECT_EQ(line.counts().corrupted + line.counts().dropped + line.counts().duplicated, 0u);
 }
 
+TEST(FaultyDirection, CountsThePacketMarksThatEnter) {
+    FaultyDirection line({.drop = 1}, {}, 1, 0);
+    pass(line,
+         "\x01"
+         "ab\x01"
+         "c\x81\x01");
+    EXPECT_EQ(line.counts().marks, 3u);
+}
+
 TEST(FaultyDirection, CorruptionChangesTheCountedCharactersOnly) {
     std::string bytes = random_bytes(100000, 6);
     FaultyDirection line({.corrupt = 0.05}, {}, 9, 0);

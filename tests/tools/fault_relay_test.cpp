@@ -68,8 +68,11 @@ TEST(FaultRelay, WithoutFaultsCarriesBothDirectionsUnchanged) {
 
     std::optional<RelayReport> report = relay.stop();
     ASSERT_TRUE(report) << printable(relay.session().output());
-    EXPECT_EQ(report->a_to_b, (RelayDirectionCounts{100000, 100000, 0, 0, 0, 0}));
-    EXPECT_EQ(report->b_to_a, (RelayDirectionCounts{70000, 70000, 0, 0, 0, 0}));
+    auto marks = [](const std::string& bytes) {
+        return static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\x01'));
+    };
+    EXPECT_EQ(report->a_to_b, (RelayDirectionCounts{100000, 100000, 0, 0, 0, 0, marks(a_bytes)}));
+    EXPECT_EQ(report->b_to_a, (RelayDirectionCounts{70000, 70000, 0, 0, 0, 0, marks(b_bytes)}));
 }
 
 TEST(FaultRelay, FaultsAreTheSeededOnesAndCounted) {

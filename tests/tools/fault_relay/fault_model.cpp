@@ -4,6 +4,12 @@
 
 namespace tarnel::tools {
 
+namespace {
+
+constexpr unsigned char packet_mark = 0x01;
+
+}  // namespace
+
 Nanoseconds character_time_at(long baud) {
     // A start bit, eight data bits and a stop bit.
     return baud > 0 ? Nanoseconds(10'000'000'000LL / baud) : Nanoseconds(0);
@@ -34,6 +40,7 @@ void FaultyDirection::accept(unsigned char character, Nanoseconds now) {
     bool delay = random_.fraction() < rates_.delay && timing_.delay.count() > 0;
 
     ++counts_.in;
+    counts_.marks += character == packet_mark;
     if (drop) {
         ++counts_.dropped;
         return;

@@ -36,6 +36,8 @@ struct FaultCounts {
     std::uint64_t dropped = 0;
     std::uint64_t duplicated = 0;
     std::uint64_t delayed = 0;
+    // Characters that entered as the packet mark (SOH): on a clean line, the packets sent.
+    std::uint64_t marks = 0;
     bool operator==(const FaultCounts&) const = default;
 };
 

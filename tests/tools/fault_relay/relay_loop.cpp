@@ -150,13 +150,14 @@ std::string describe_counts(const char* direction, const FaultCounts& counts) {
     char text[200];
     std::snprintf(text, sizeof text,
                   "%s: %llu in, %llu out, %llu corrupted, %llu dropped, %llu duplicated, "
-                  "%llu delayed",
+                  "%llu delayed, %llu marks",
                   direction, static_cast<unsigned long long>(counts.in),
                   static_cast<unsigned long long>(counts.out),
                   static_cast<unsigned long long>(counts.corrupted),
                   static_cast<unsigned long long>(counts.dropped),
                   static_cast<unsigned long long>(counts.duplicated),
-                  static_cast<unsigned long long>(counts.delayed));
+                  static_cast<unsigned long long>(counts.delayed),
+                  static_cast<unsigned long long>(counts.marks));
     return text;
 }
 
