@@ -47,11 +47,14 @@ Place* place_of(const Fcb& fcb) {
     return place.used && place.generation == generation_of(fcb) ? &place : nullptr;
 }
 
-void close_place(Place& place) {
+// false when records written behind did not reach the file.
+bool close_place(Place& place) {
+    bool flushed = place.file.blocks.flush();
     if (place.file.fd >= 0) {
         host::close_file(place.file.fd);
     }
     place = Place{};
+    return flushed;
 }
 
 Place& free_place() {
@@ -107,6 +110,7 @@ FcbFile* attach_fcb_file(Fcb& fcb, int fd, DeviceId device) {
     place.generation = next_generation++;
     place.last_use = ++use_clock;
     place.file.fd = fd;
+    place.file.blocks = host::FileBlocks(fd);
     place.file.device = device;
     fcb.reserved[marker_byte] = open_marker;
     fcb.reserved[second_byte] = second_marker;

@@ -10,6 +10,7 @@
 #include "platform/dos/devices.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/fcb.h"
+#include "platform/host/file_blocks.h"
 
 namespace dos {
 
@@ -17,6 +18,7 @@ constexpr uint32_t record_bytes = 128;  // the record size an open sets
 
 struct FcbFile {
     int fd = -1;
+    host::FileBlocks blocks;  // the records of fd, read ahead and written behind
     DeviceId device = no_device;
     // A device takes its records one behind: the last one is cut to the FCB's file size at
     // the close, as a disk file is.

@@ -123,6 +123,8 @@ uint8_t close_file(Fcb& fcb) {  // 10h
     uint8_t status = file != nullptr ? 0 : fcb_failed;
     if (file != nullptr && file->device != no_device) {
         flush_device(fcb, *file);
+    } else if (file != nullptr && !file->blocks.flush()) {
+        status = fcb_failed;
     } else if (file != nullptr && fcb_written(fcb) &&
                host::truncate_file(file->fd, fcb.file_size) != 0) {
         status = fcb_failed;

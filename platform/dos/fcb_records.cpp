@@ -1,11 +1,11 @@
 // 14h sequential read, 15h sequential write: records of the FCB's record size at the FCB's
-// current block and record, through the disk transfer area.
+// current block and record, through the disk transfer area; the host file is read ahead and
+// written behind in blocks (host::FileBlocks).
 
 #include <cstring>
 
 #include "platform/dos/fcb_files.h"
 #include "platform/dos/machine.h"
-#include "platform/host/files.h"
 
 namespace dos {
 
@@ -55,7 +55,7 @@ uint8_t sequential_read(Fcb& fcb) {  // 14h
     }
     uint16_t size = record_size_of(fcb);
     uint8_t* area = disk_transfer_area();
-    host::IoResult read = host::read_file_at(file->fd, area, size, record_position(fcb));
+    host::IoResult read = file->blocks.read_at(area, size, record_position(fcb));
     if (read.error != 0 || read.count == 0) {
         return read_end;
     }
@@ -77,8 +77,7 @@ uint8_t sequential_write(Fcb& fcb) {  // 15h
     if (file->device != no_device) {
         write_device_record(*file, disk_transfer_area(), size);
     } else {
-        host::IoResult written =
-            host::write_file_at(file->fd, disk_transfer_area(), size, position);
+        host::IoResult written = file->blocks.write_at(disk_transfer_area(), size, position);
         if (written.error != 0 || written.count < size) {
             return write_disk_full;
         }

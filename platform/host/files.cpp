@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/host/file_blocks.h"
+
 namespace host {
 
 namespace {
@@ -48,6 +50,7 @@ uint16_t dos_error_from_errno(int error_number) {
 }  // namespace
 
 FileResult open_file(const std::string& path, Access access) {
+    flush_written_behind();
     int flags = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
     int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -88,6 +91,8 @@ FileResult create_regular(const std::string& path, int extra_flags) {
 }  // namespace
 
 FileResult create_file(const std::string& path) {
+    flush_written_behind();
+    note_file_write();
     FileResult created = create_regular(path, 0);
     if (created.error == 0 && ::ftruncate(created.fd, 0) != 0) {
         const uint16_t error = dos_error_from_errno(errno);
@@ -98,6 +103,8 @@ FileResult create_file(const std::string& path) {
 }
 
 FileResult create_new_file(const std::string& path) {
+    flush_written_behind();
+    note_file_write();
     return create_regular(path, O_EXCL);
 }
 
@@ -142,11 +149,14 @@ IoResult write_all(size_t count, WriteSome write_some) {
 }  // namespace
 
 IoResult read_file(int fd, void* buffer, size_t count) {
+    flush_written_behind();
     auto* bytes = static_cast<uint8_t*>(buffer);
     return read_all(count, [&](size_t done) { return ::read(fd, bytes + done, count - done); });
 }
 
 IoResult write_file(int fd, const void* data, size_t count) {
+    flush_written_behind();
+    note_file_write();
     const auto* bytes = static_cast<const uint8_t*>(data);
     return write_all(count, [&](size_t done) { return ::write(fd, bytes + done, count - done); });
 }
@@ -166,6 +176,7 @@ IoResult write_file_at(int fd, const void* data, size_t count, uint64_t position
 }
 
 SeekResult seek_file(int fd, int64_t offset, int whence) {
+    flush_written_behind();
     off_t position = ::lseek(fd, static_cast<off_t>(offset), whence);
     if (position < 0) {
         return {0, dos_error_from_errno(errno)};
@@ -174,10 +185,13 @@ SeekResult seek_file(int fd, int64_t offset, int whence) {
 }
 
 uint16_t truncate_file(int fd, uint64_t size) {
+    flush_written_behind();
+    note_file_write();
     return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : dos_error_from_errno(errno);
 }
 
 uint16_t close_file(int fd) {
+    flush_written_behind();
     return ::close(fd) == 0 ? 0 : dos_error_from_errno(errno);
 }
 
@@ -196,6 +210,7 @@ FileInfo info_of(const struct stat& status) {
 }  // namespace
 
 FileInfo file_info(int fd) {
+    flush_written_behind();
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         return {};
@@ -204,6 +219,7 @@ FileInfo file_info(int fd) {
 }
 
 FileInfo path_info(const std::string& path) {
+    flush_written_behind();
     struct stat status;
     if (::stat(path.c_str(), &status) != 0) {
         return {};
@@ -212,6 +228,7 @@ FileInfo path_info(const std::string& path) {
 }
 
 bool list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) {
+    flush_written_behind();
     entries.clear();
     DIR* directory = ::opendir(path.c_str());
     if (directory == nullptr) {
@@ -239,14 +256,19 @@ bool list_directory(const std::string& path, std::vector<DirectoryEntry>& entrie
 }
 
 uint16_t remove_file(const std::string& path) {
+    flush_written_behind();
+    note_file_write();
     return ::unlink(path.c_str()) == 0 ? 0 : dos_error_from_errno(errno);
 }
 
 uint16_t rename_file(const std::string& from, const std::string& to) {
+    flush_written_behind();
+    note_file_write();
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dos_error_from_errno(errno);
 }
 
 std::string real_path(const std::string& path) {
+    flush_written_behind();
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved) == nullptr) {
         return {};

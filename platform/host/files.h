@@ -1,6 +1,8 @@
 #pragma once
 // Host file primitives for the drive map. Host errors become MS-DOS error codes here and
-// nowhere else: every result carries a DOS error code, 0 on success.
+// nowhere else: every result carries a DOS error code, 0 on success. Each of them except the
+// positional reads and writes (what FileBlocks moves its blocks with) first sends what a
+// FileBlocks holds written behind, so that nothing looks at a file without its records.
 
 #include <cstddef>
 #include <cstdint>

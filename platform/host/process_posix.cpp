@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/file_blocks.h"
 #include "platform/host/process_runner.h"
 #include "platform/host/terminal_mode.h"
 
@@ -117,6 +118,7 @@ class PosixProgramRunner : public ProgramRunner {
             return -1;
         }
         IgnoredKeyboardSignals ignored;
+        flush_written_behind();  // the program may read what the records wrote
         restore_terminal();
         const pid_t child = ::fork();
         if (child == 0) {
