@@ -59,38 +59,13 @@ void show_new_name() {
     }
 }
 
-// "&" replaces the last character of the name part, then the positions after it in turn,
-// each "&" staying; the 8th position is the last one tried.
-bool rename_on_collision() {
-    if (!settings.remote) {
-        status_show_warning("Renaming file to $");
-    }
-    const int first = transfer_file.name_length > 0 ? transfer_file.name_length : 1;
-    for (int position = first; position <= name_part_size; ++position) {
-        transfer_file.fcb.name[position - 1] = '&';
-        if (name_holder() == NameHolder::none) {
-            show_new_name();
-            return true;
-        }
-    }
-    fail_with("Unable to rename file$");
-    return false;
-}
-
-bool has_wildcard() {
-    return std::memchr(directory_form(transfer_file.fcb), '?', directory_form_size) != nullptr;
-}
-
-bool create_file() {
-    dos::Fcb& fcb = transfer_file.fcb;
-    // A name with "?" would delete every file it matches, and cannot be created anyway.
-    const bool wildcard = has_wildcard();
-    if (!wildcard) {
-        dos::delete_file(fcb);  // 13h; a missing file is no error
-    }
+// The file is written aside and takes its name when it is closed whole, so a file it replaces
+// stays as it was until then.
+bool create_file(bool replaces_file) {
     clear_record_position();
     start_file_progress(0);
-    if (wildcard || dos::create_file(fcb) != 0) {  // 16h
+    transfer_file.replaces_file = replaces_file;
+    if (dos::create_file_aside(transfer_file.fcb) != 0) {
         fail_with("?Unable to create file$");
         return false;
     }
@@ -103,6 +78,23 @@ void use_printer() {
 }
 
 }  // namespace
+
+// "&" replaces the last character of the name part, then the positions after it in turn,
+// each "&" staying; the 8th position is the last one tried.
+bool rename_on_collision(const char* dollar_warning) {
+    if (!settings.remote) {
+        status_show_warning(dollar_warning);
+    }
+    const int first = transfer_file.name_length > 0 ? transfer_file.name_length : 1;
+    for (int position = first; position <= name_part_size; ++position) {
+        transfer_file.fcb.name[position - 1] = '&';
+        if (name_holder() == NameHolder::none) {
+            show_new_name();
+            return true;
+        }
+    }
+    return false;
+}
 
 bool create_output_file() {
     if (settings.to_screen) {
@@ -126,16 +118,17 @@ bool create_output_file() {
     parser_flags.name_given = 0;
     if (settings.destination == destination_printer) {
         use_printer();
-        return create_file();
+        return create_file(false);
     }
     // A header must not send the data to a device, so such a name is always renamed. WARNING
     // OFF replaces a file only: a directory, or a link that leaves the drive, keeps its name.
     const NameHolder holder = named_by_header && names_device() ? NameHolder::other : name_holder();
     const bool replace = !settings.warning && holder == NameHolder::file;
-    if (holder != NameHolder::none && !replace && !rename_on_collision()) {
+    if (holder != NameHolder::none && !replace && !rename_on_collision("Renaming file to $")) {
+        fail_with("Unable to rename file$");
         return false;
     }
-    return create_file();
+    return create_file(holder == NameHolder::file && replace);
 }
 
 }  // namespace tarnel

@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint8_t write_disk_full = 1;
 constexpr uint8_t control_z = 26;
-constexpr uint8_t form_feed = 12;
 
 int buffered_bytes() {
     return record_size - decoder_state.bytes_left;
@@ -27,23 +26,13 @@ void empty_buffer() {
     set_decoder_output(process.disk_transfer_buffer, record_size);
 }
 
-// From here on the transfer does no file work and shows nothing on the status screen.
+// The file ends as one that did not arrive whole; the transfer ends with the failure.
 bool give_up_writing(uint8_t result) {
-    settings.to_screen = 1;
-    close_file();
-    if (settings.discard_incomplete) {
-        dos::delete_file(transfer_file.fcb);  // 13h
-    }
+    end_incomplete_output(false);
     send_error_packet("?Unable to receive data$");
     status_show_error(result == write_disk_full ? "?Disk full$"
                                                 : "Record length exceeds size of buffer$");
     return false;
-}
-
-void form_feed_to_printer() {
-    if (settings.destination != destination_disk && !settings.to_screen) {
-        dos::printer_output(form_feed);  // 05h
-    }
 }
 
 }  // namespace
@@ -65,7 +54,7 @@ bool write_output_record() {
     return true;
 }
 
-bool finish_output_file() {
+bool write_last_record() {
     if (settings.destination == destination_printer ||
         (settings.eof_ctrl_z && !settings.to_screen)) {
         if (buffered_bytes() == record_size && !write_output_record()) {
@@ -82,18 +71,8 @@ bool finish_output_file() {
     }
     if (!settings.to_screen) {
         transfer_file.fcb.file_size -= free_part;
-        close_file();
     }
-    form_feed_to_printer();
     return true;
-}
-
-void discard_output_file() {
-    if (!settings.to_screen) {
-        close_file();
-        dos::delete_file(transfer_file.fcb);  // 13h
-    }
-    form_feed_to_printer();
 }
 
 }  // namespace tarnel

@@ -18,12 +18,19 @@ bool create_output_file();
 // The decoder's flush: one 128-byte record to the file, or the buffer to the screen.
 bool write_output_record();
 
-// Writes what is left in the buffer (with a Control-Z when asked for), gives the file its exact
-// length and closes it; a form feed follows on the printer.
+// The buffer as the file's last record (with a Control-Z when asked for), the file size
+// lowered to its last byte.
+bool write_last_record();
+
+// Writes what is left in the buffer, gives the file its exact length and closes it, so that it
+// takes its name (replacing an old file only now); a form feed follows on the printer.
 bool finish_output_file();
 
-// Closes and deletes the output file (not on the screen); a form feed follows on the printer.
-void discard_output_file();
+// Ends the output file of a file that did not arrive whole, whatever ended it: with INCOMPLETE
+// DISCARD it is removed; with KEEP what reached the disk stays (after the buffer, when
+// write_buffer says so) under its name, or under a new one when it was to replace a file, and
+// an old file of its name stays as it was either way. The status screen says which.
+bool end_incomplete_output(bool write_buffer);
 
 // The name being received on the status screen: drive, the header text when the stored name
 // differs from it, and the stored name.

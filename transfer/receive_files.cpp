@@ -16,8 +16,11 @@ namespace tarnel {
 namespace {
 
 // The screen is left to the data shown on it when to_screen is on; a reply of a REMOTE
-// command switches to_screen off again at the end.
+// command switches to_screen off again at the end. A file still open did not arrive whole,
+// whatever ended the transfer (Control-C, a lost line, a signal): it ends as such here. A
+// transaction that lost a file is not called completed.
 bool end_receiving(bool completed) {
+    transfer_file_abort();
     sys_port_restore();
     end_exchange(completed);
     if (settings.to_screen) {
@@ -27,7 +30,7 @@ bool end_receiving(bool completed) {
         return true;
     }
     if (!settings.remote) {
-        status_finish(TransferDirection::receiving, completed);
+        status_finish(TransferDirection::receiving, completed, !transfer_file.incomplete_seen);
     }
     return true;
 }
@@ -58,6 +61,7 @@ bool run_receive_loop() {
 // A drive named for the first file of an earlier transaction applies no more.
 void start_transaction() {
     transfer_file.batch_drive = 0;
+    transfer_file.incomplete_seen = false;
 }
 
 }  // namespace

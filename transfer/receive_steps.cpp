@@ -93,19 +93,14 @@ void data_packet() {
     acknowledge_data();
 }
 
-// A cancelled file (by the user here, or by the sender's D) is deleted with DISCARD and kept
+// A cancelled file (by the user here, or by the sender's D) is removed with DISCARD and kept
 // as far as it came with KEEP. Only a Control-X is over with its file.
 bool end_file() {
     const bool cancelled_by_sender = incoming_packet.data_length == 1 && packet_data[0] == 'D';
     if (process.interrupt_flag == 0 && !cancelled_by_sender) {
         return finish_output_file();
     }
-    bool finished = true;
-    if (settings.discard_incomplete) {
-        discard_output_file();
-    } else {
-        finished = finish_output_file();
-    }
+    const bool finished = end_incomplete_output(true);
     if (process.interrupt_flag == 'X') {
         status_clear_warning();
         process.interrupt_flag = 0;

@@ -42,7 +42,7 @@ bool end_sending(bool completed) {
     sys_port_restore();
     end_exchange(completed);
     if (!settings.remote) {
-        status_finish(TransferDirection::sending, completed);
+        status_finish(TransferDirection::sending, completed, true);
     }
     return true;
 }

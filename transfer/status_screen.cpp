@@ -72,14 +72,14 @@ void status_park_cursor() {
     sys_position_cursor(row_parked, 0);
 }
 
-void status_finish(TransferDirection direction, bool succeeded) {
+void status_finish(TransferDirection direction, bool succeeded, bool all_whole) {
     if (settings.remote || (direction == TransferDirection::receiving && settings.to_screen)) {
         return;
     }
     TransferResult result = TransferResult::failed;
     if (succeeded) {
-        result =
-            process.interrupt_flag == 0 ? TransferResult::completed : TransferResult::interrupted;
+        result = process.interrupt_flag == 0 && all_whole ? TransferResult::completed
+                                                          : TransferResult::interrupted;
     }
     if (direction == TransferDirection::sending && result == TransferResult::completed) {
         to_value(row_percent, true);

@@ -32,8 +32,9 @@ void status_debug_receive_line();
 void status_park_cursor();
 
 // After sys_port_restore: the result (Completed or Interrupted for a successful end, by
-// interrupt_flag; Failed otherwise), the bell, the key line removed, the cursor parked.
-void status_finish(TransferDirection direction, bool succeeded);
+// interrupt_flag and whether every file arrived whole; Failed otherwise), the bell, the key
+// line removed, the cursor parked.
+void status_finish(TransferDirection direction, bool succeeded, bool all_whole);
 
 // Decimal, with DOS character output; nothing when to_screen is on.
 void show_number(uint16_t value);

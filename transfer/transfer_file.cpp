@@ -5,6 +5,7 @@
 #include "core/process_state.h"
 #include "core/settings.h"
 #include "platform/dos/dos.h"
+#include "transfer/receive_file.h"
 
 namespace tarnel {
 
@@ -30,18 +31,23 @@ void use_disk_transfer_buffer() {
     dos::set_disk_transfer_area(process.disk_transfer_buffer);  // 1Ah
 }
 
-void close_file() {
-    dos::close_file(transfer_file.fcb);  // 10h
+uint8_t close_file() {
+    const uint8_t result = dos::close_file(transfer_file.fcb);  // 10h
     transfer_file.open_for_sending = false;
+    transfer_file.open_for_receiving = false;
+    return result;
+}
+
+void discard_file() {
+    dos::discard_file_aside(transfer_file.fcb);
     transfer_file.open_for_receiving = false;
 }
 
-// The bytes still in the record buffer are not written: the file keeps the records that
-// reached the disk.
 void transfer_file_abort() {
-    const bool output_open = transfer_file.open_for_receiving && !settings.to_screen;
-    if (transfer_file.open_for_sending || output_open) {
+    if (transfer_file.open_for_sending) {
         close_file();
+    } else if (transfer_file.open_for_receiving && !settings.to_screen) {
+        end_incomplete_output(false);
     }
     transfer_file.open_for_sending = false;
     transfer_file.open_for_receiving = false;

@@ -20,6 +20,10 @@ struct TransferFile {
     uint16_t free_in_last_record = 0;
     bool open_for_sending = false;
     bool open_for_receiving = false;
+    // The output file, written aside, is to replace a file of its name once it is whole.
+    bool replaces_file = false;
+    // A file of this transaction did not arrive whole (kept or removed).
+    bool incomplete_seen = false;
     // The drive a RECEIVE B: named (1 = A), kept for every file of the transaction; 0 when
     // none was named. The parser's drive flag lasts for the first file only.
     uint8_t batch_drive = 0;
@@ -43,11 +47,16 @@ void clear_record_position();
 // The transfer's files go through the disk transfer buffer of the process.
 void use_disk_transfer_buffer();
 
-// Closes the control block's file (10h) and clears its open mark.
-void close_file();
+// Closes the control block's file (10h) and clears its open mark; an output file then takes
+// its name. The result of the close.
+uint8_t close_file();
 
-// If a file is open for the transfer (an output file only when to_screen is off), closes it
-// without writing data still in its buffer and without deleting it.
+// Removes the output file, which was created aside, and clears its open mark.
+void discard_file();
+
+// If a file is open for the transfer, ends it: a file being sent is closed, and an output file
+// (only when to_screen is off) ends as a file that did not arrive whole, without the data
+// still in its buffer.
 void transfer_file_abort();
 
 }  // namespace tarnel

@@ -59,6 +59,14 @@ uint8_t sequential_write(Fcb& fcb);    // 15h; 0, 1 (disk full), 2
 uint8_t create_file(Fcb& fcb);         // 16h; 0 or FFh
 // 23h; 0 or FFh. The random record field gets the size in records of the record size given.
 uint8_t file_size(Fcb& fcb);
+// The emulated DOS's own, beyond MS-DOS: 16h for a file written aside, under a name no search
+// reports and no open finds, that takes the FCB's name (which may change meanwhile) at its
+// close (10h), replacing a file of that name only then. 0 or FFh; a device is created as 16h
+// creates it.
+uint8_t create_file_aside(Fcb& fcb);
+// Closes and removes a file created aside, leaving its FCB's name as it was; any other open
+// FCB is closed as 10h closes it. 0 or FFh.
+uint8_t discard_file_aside(Fcb& fcb);
 // 29h: parses a file name at text into fcb; returns 0, 1 (wildcards) or FFh (bad drive) and
 // the number of characters taken. Bits of control as MS-DOS defines them.
 struct ParseResult {

@@ -57,15 +57,20 @@ bool close_place(Place& place) {
     return flushed;
 }
 
+// A file created aside is never the one given up: nothing could find it again.
 Place& free_place() {
-    Place* oldest = &places[0];
+    Place* oldest = nullptr;
     for (Place& place : places) {
         if (!place.used) {
             return place;
         }
-        if (place.last_use < oldest->last_use) {
+        if (place.file.aside_path.empty() &&
+            (oldest == nullptr || place.last_use < oldest->last_use)) {
             oldest = &place;
         }
+    }
+    if (oldest == nullptr) {
+        oldest = &places[0];  // only when every place holds a file created aside
     }
     close_place(*oldest);
     return *oldest;
@@ -131,6 +136,12 @@ FcbFile* attach_host_file(Fcb& fcb, const std::string& path) {
 void detach_fcb_file(Fcb& fcb) {
     if (Place* place = place_of(fcb)) {
         close_place(*place);
+    }
+}
+
+void set_aside_path(Fcb& fcb, const std::string& path) {
+    if (Place* place = place_of(fcb)) {
+        place->file.aside_path = path;
     }
 }
 

@@ -25,6 +25,9 @@ struct FcbFile {
     uint8_t held[record_bytes];
     uint16_t held_count = 0;
     uint64_t device_bytes = 0;  // bytes handed to the device so far
+    // A file created aside lives under this host path until its close puts it in place; it
+    // keeps its table place, as its FCB's name does not lead to it.
+    std::string aside_path;
 };
 
 // The FCB's name and extension together, as the 11 characters of a directory entry.
@@ -43,6 +46,16 @@ FcbFile* attach_fcb_file(Fcb& fcb, int fd, DeviceId device);
 FcbFile* attach_host_file(Fcb& fcb, const std::string& path);
 // Closes the FCB's host file, if it has one in the table.
 void detach_fcb_file(Fcb& fcb);
+// Marks the FCB's file as one created aside at path.
+void set_aside_path(Fcb& fcb, const std::string& path);
+// Gives the closed file created aside at aside_path the FCB's name, replacing a file of that
+// name; false when another kind of entry holds the name or the host refuses.
+bool put_in_place(const Fcb& fcb, const std::string& aside_path);
+
+// Gives a new host file its table place and fills the FCB as 16h does.
+void attach_created_file(Fcb& fcb, uint8_t drive, int fd);
+// Closes what the FCB had open and clears its open state.
+void forget_open_state(Fcb& fcb);
 
 // The FCB was written since it was opened: its file size decides the length at the close.
 void mark_fcb_written(Fcb& fcb);

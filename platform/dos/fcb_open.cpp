@@ -15,11 +15,6 @@ namespace {
 
 constexpr uint8_t fcb_failed = 0xFF;
 
-void forget_open_state(Fcb& fcb) {
-    detach_fcb_file(fcb);
-    std::memset(fcb.reserved, 0, sizeof fcb.reserved);
-}
-
 // MS-DOS fills these on open and create; the current record is the program's to set.
 void fill_opened(Fcb& fcb, uint8_t drive, uint64_t size, int64_t modified) {
     host::DosStamp stamp = host::dos_stamp(modified);
@@ -58,6 +53,17 @@ void flush_device(Fcb& fcb, FcbFile& file) {
 }
 
 }  // namespace
+
+void forget_open_state(Fcb& fcb) {
+    detach_fcb_file(fcb);
+    std::memset(fcb.reserved, 0, sizeof fcb.reserved);
+}
+
+void attach_created_file(Fcb& fcb, uint8_t drive, int fd) {
+    attach_fcb_file(fcb, fd, no_device);
+    mark_fcb_written(fcb);
+    fill_opened(fcb, drive, 0, std::time(nullptr));
+}
 
 uint8_t open_file(Fcb& fcb) {  // 0Fh
     forget_open_state(fcb);
@@ -104,14 +110,12 @@ uint8_t create_file(Fcb& fcb) {  // 16h
     if (created.error != 0) {
         return fcb_failed;
     }
-    attach_fcb_file(fcb, created.fd, no_device);
-    mark_fcb_written(fcb);
-    fill_opened(fcb, static_cast<uint8_t>(drive), 0, std::time(nullptr));
+    attach_created_file(fcb, static_cast<uint8_t>(drive), created.fd);
     return 0;
 }
 
 // A written file gets the length that the FCB's file size says; the program may have lowered
-// it below what the records filled.
+// it below what the records filled. A file created aside then takes its FCB's name.
 uint8_t close_file(Fcb& fcb) {  // 10h
     if (!fcb_open(fcb)) {
         int drive = drive_of_number(fcb.drive);
@@ -129,7 +133,12 @@ uint8_t close_file(Fcb& fcb) {  // 10h
                host::truncate_file(file->fd, fcb.file_size) != 0) {
         status = fcb_failed;
     }
+    const std::string aside_path = file != nullptr ? file->aside_path : std::string();
     forget_open_state(fcb);
+    if (!aside_path.empty() && (status != 0 || !put_in_place(fcb, aside_path))) {
+        host::remove_file(aside_path);
+        status = fcb_failed;
+    }
     return status;
 }
 

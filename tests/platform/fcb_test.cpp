@@ -238,6 +238,40 @@ TEST_F(Fcb, FileSizeCountsRecordsRoundedUpAndSeesAnOpenFileShrink) {
     EXPECT_EQ(dos::file_size(missing), 0xFF);  // 23h
 }
 
+// A file created aside is invisible until its close gives it its FCB's name; until then, or
+// when it is discarded, the old file of that name stays as it was.
+TEST_F(Fcb, AFileCreatedAsideTakesItsNameOnlyAtItsClose) {
+    pc.write_file("REPORT.TXT", "old");
+    dos::Fcb fcb = fcb_named("REPORT  TXT");
+    ASSERT_EQ(dos::create_file_aside(fcb), 0);
+    write_text(fcb, "new");
+    EXPECT_EQ(pc.read_file("REPORT.TXT"), "old");
+    dos::Fcb search = fcb_named("???????????");
+    ASSERT_EQ(dos::search_first(search), 0);  // 11h
+    EXPECT_EQ(found_name(area), "REPORT  TXT");
+    EXPECT_EQ(dos::search_next(search), 0xFF);  // 12h
+    EXPECT_EQ(pc.files().size(), 2u);           // the old file and the one aside
+    EXPECT_EQ(dos::close_file(fcb), 0);         // 10h
+    EXPECT_EQ(pc.read_file("REPORT.TXT"), "new");
+    EXPECT_EQ(pc.files(), std::vector<std::string>{"REPORT.TXT"});
+
+    dos::Fcb discarded = fcb_named("REPORT  TXT");
+    ASSERT_EQ(dos::create_file_aside(discarded), 0);
+    write_text(discarded, "partial");
+    EXPECT_EQ(dos::discard_file_aside(discarded), 0);
+    EXPECT_EQ(pc.read_file("REPORT.TXT"), "new");
+    EXPECT_EQ(pc.files(), std::vector<std::string>{"REPORT.TXT"});
+
+    dos::Fcb renamed = fcb_named("REPORT  TXT");
+    ASSERT_EQ(dos::create_file_aside(renamed), 0);
+    write_text(renamed, "kept");
+    std::memcpy(renamed.name, "REPOR&  ", 8);
+    EXPECT_EQ(dos::close_file(renamed), 0);  // 10h
+    EXPECT_EQ(pc.read_file("REPORT.TXT"), "new");
+    EXPECT_EQ(pc.read_file("REPOR&.TXT"), "kept");
+    EXPECT_EQ(pc.files().size(), 2u);
+}
+
 TEST_F(Fcb, ALinkOutOfTheDriveIsNoFile) {
     FakePc* fake = &pc;
     std::string outside = fake->drive_path('A') + "-outside";

@@ -112,7 +112,7 @@ TEST_F(StatusScreen, ShortFileShowsPercentOnlyAtASuccessfulEnd) {
     start_file_progress(60);
     record_done();
     EXPECT_EQ(machine.row_text(5), "");
-    status_finish(TransferDirection::sending, true);
+    status_finish(TransferDirection::sending, true, true);
     EXPECT_EQ(machine.row_text(5), " Percent transferred: 100%");
     EXPECT_EQ(value(6), "Completed");
     EXPECT_EQ(machine.row_text(24), "");
@@ -138,14 +138,14 @@ TEST_F(StatusScreen, FinishingWordsAndBell) {
         protocol_test::reset_all();
         status_screen_init();
         process.interrupt_flag = c.flag;
-        status_finish(c.direction, c.succeeded);
+        status_finish(c.direction, c.succeeded, true);
         EXPECT_EQ(value(6), c.word);
         EXPECT_EQ(machine.row_text(5) == " Percent transferred: 100%", c.hundred_percent) << c.word;
         EXPECT_EQ(std::count(machine.console.begin(), machine.console.end(), '\a'), 2) << c.word;
     }
     protocol_test::reset_all();
     settings.bell = 0;
-    status_finish(TransferDirection::sending, false);
+    status_finish(TransferDirection::sending, false, true);
     EXPECT_EQ(machine.console.find('\a'), std::string::npos);
 }
 
@@ -157,7 +157,7 @@ TEST_F(StatusScreen, RemoteDrawsNothingButRetries) {
     status_show_kbytes();
     status_show_percent();
     status_show_nonascii_warning();
-    status_finish(TransferDirection::sending, true);
+    status_finish(TransferDirection::sending, true, true);
     EXPECT_EQ(machine.positions, (std::vector<std::pair<int, int>>{{9, 22}}));
     EXPECT_EQ(value(9), "3");
 }
@@ -238,7 +238,7 @@ TEST_F(StatusScreen, WithoutCursorAddressingTheScreenIsARunningLog) {
     status_show_state(TransferDirection::sending);
     transfer_counters.packets = 12;
     status_show_packets();
-    status_finish(TransferDirection::sending, true);
+    status_finish(TransferDirection::sending, true, true);
     const std::string& log = machine.console;
     EXPECT_EQ(log.rfind("\r\n\r\n\r\n\r\n           File name:", 0), 0u);
     EXPECT_NE(log.find("^U\r\n\r             Sending: In progress12"), std::string::npos);

@@ -364,8 +364,9 @@ TEST_F(Receive, MisnumberedDataFiveTimesOverEndsTheTransfer) {
     EXPECT_EQ(peer.received().back().data, "?Unable to receive data");
     EXPECT_TRUE(shows(screen, "?Unable to receive data"));
     EXPECT_TRUE(shows(screen, "Failed"));
-    // The file stays as far as it came.
-    EXPECT_EQ(pc.read_file("FOO.TXT"), "");
+    // A file that did not arrive whole is removed (INCOMPLETE DISCARD).
+    EXPECT_EQ(pc.read_file("FOO.TXT"), std::nullopt);
+    EXPECT_TRUE(shows(screen, "Incomplete file discarded"));
 }
 
 struct FailureCase {
@@ -460,28 +461,38 @@ TEST_F(FullDisk, AWriteFailureEndsTheTransferAndDiscardsTheFile) {
         ASSERT_FALSE(peer.received().empty());
         EXPECT_EQ(peer.received().back().type, 'E');
         EXPECT_EQ(peer.received().back().data, "?Unable to receive data");
-        EXPECT_TRUE(shows(screen, "\r\n?Disk full"));
-        // The screen is left to the message: no result line follows.
-        EXPECT_FALSE(shows(screen, "Failed"));
+        EXPECT_TRUE(shows(screen, "?Disk full"));
+        EXPECT_TRUE(shows(screen, "Failed"));
         if (*commands == 0) {
             EXPECT_EQ(pc.read_file("BIG.BIN"), std::nullopt);
+            EXPECT_TRUE(shows(screen, "Incomplete file discarded"));
         } else {
             EXPECT_EQ(pc.read_file("BIG.BIN"), bytes_of(256, 3));
+            EXPECT_TRUE(shows(screen, "Incomplete file kept"));
         }
     }
 }
 
-TEST_F(Receive, TheSendersErrorEndsTheTransferAndKeepsTheFile) {
-    std::vector<std::string> packets = packets_sending({{"FOO.TXT", std::string(300, 'f')}});
-    packets.resize(7);  // S, F and five D packets (200 bytes)
-    packets.push_back(frame('E', 7, "Out of #paper"));
-    sender_sends(packets);
-    const std::string screen = session("receive\r");
-    EXPECT_TRUE(shows(screen, "Out of #paper"));
-    EXPECT_TRUE(shows(screen, "Failed"));
-    EXPECT_EQ(answers(), "YYYYYYY");
-    // The record written stays; the bytes still in the buffer are lost.
-    EXPECT_EQ(pc.read_file("FOO.TXT"), std::string(128, 'f'));
+TEST_F(Receive, TheSendersErrorEndsTheTransferAndTheFileIsDiscardedOrKept) {
+    for (const char* commands : {"", "set incomplete keep\r"}) {
+        SCOPED_TRACE(commands);
+        pc.com1().take_sent();
+        std::vector<std::string> packets = packets_sending({{"FOO.TXT", std::string(300, 'f')}});
+        packets.resize(7);  // S, F and five D packets (200 bytes)
+        packets.push_back(frame('E', 7, "Out of #paper"));
+        sender_sends(packets);
+        const std::string screen = session(std::string(commands) + "receive\r");
+        EXPECT_TRUE(shows(screen, "Out of #paper"));
+        EXPECT_TRUE(shows(screen, "Failed"));
+        if (*commands == 0) {
+            EXPECT_EQ(answers(), "YYYYYYY");
+            EXPECT_EQ(pc.read_file("FOO.TXT"), std::nullopt);
+        } else {
+            // The record written stays; the bytes still in the buffer are lost.
+            EXPECT_EQ(pc.read_file("FOO.TXT"), std::string(128, 'f'));
+            EXPECT_TRUE(shows(screen, "Incomplete file kept"));
+        }
+    }
 }
 
 // Keys typed when the first D packet of the first of two files arrives.
@@ -554,6 +565,8 @@ TEST_F(Receive, ControlEAndControlCAbandonTheReception) {
             EXPECT_EQ(sent.back().type, 'Y');
         }
         EXPECT_TRUE(shows(screen, "Failed"));
+        EXPECT_EQ(pc.read_file("FOO.TXT"), std::nullopt);
+        EXPECT_TRUE(pc.files().empty());
     }
 }
 

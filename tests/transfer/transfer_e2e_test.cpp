@@ -310,6 +310,72 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FileResizedWhileSent,
                              return info.param.name;
                          });
 
+// With WARNING OFF a file that does not arrive whole never takes the place of the old file of
+// its name: the sender aborts (Control-E), cancels (Control-X) or its line goes (the sender
+// ends, closing its end of the pty). With DISCARD nothing else is left; with KEEP the part
+// that came is kept under a new name, and the receiver says where.
+struct LossCase {
+    const char* name;
+    const char* key;  // typed at the sender; none: the sender is killed
+    bool keep;
+};
+
+class WarningOffLoss : public Transfer, public testing::WithParamInterface<LossCase> {};
+
+TEST_P(WarningOffLoss, LeavesTheOldFileIntact) {
+    const LossCase& c = GetParam();
+    start();
+    write_file(receiver_dir_ / "REPORT.BIN", "the old report");
+    const std::string sent = binary_of(400000, 31);
+    put("REPORT.BIN", sent);
+    std::vector<std::string> settings = {"set warning off", "set timer on", "set send timeout 1"};
+    if (c.keep) {
+        settings.push_back("set incomplete keep");
+    }
+    type_commands(*receiver_, settings);
+    received_from_ = receiver_->output().size();
+    ASSERT_TRUE(receiver_->send("receive\r"));
+    ASSERT_TRUE(sender_->send("send report.bin\r"));
+    ASSERT_TRUE(side_shows(*sender_, "^U\r\n1^U"));  // a kilobyte sent
+    if (c.key != nullptr) {
+        ASSERT_TRUE(sender_->send(c.key));
+        ASSERT_TRUE(both_show(prompt));
+    } else {
+        ASSERT_EQ(::kill(sender_->pid(), SIGKILL), 0);
+        EXPECT_EQ(sender_->wait_exit(), ExitStatus::killed_by(SIGKILL));
+        sender_ = nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + transfer_limit;
+        while (!receiver_->expect(prompt, std::chrono::milliseconds(100))) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << receiver_->output();
+        }
+    }
+    EXPECT_EQ(arrived("REPORT.BIN"), "the old report");
+    EXPECT_FALSE(receiver_shown().has("Completed"));
+    const std::optional<std::string> kept = arrived("REPOR&.BIN");
+    if (c.keep) {
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_LT(kept->size(), sent.size());
+        EXPECT_TRUE(*kept == sent.substr(0, kept->size()));
+        EXPECT_TRUE(receiver_shown().has("Incomplete file kept as REPOR&  BIN"));
+    } else {
+        EXPECT_FALSE(kept.has_value());
+        EXPECT_TRUE(receiver_shown().has("Incomplete file discarded"));
+    }
+    size_t entries = 0;  // none is left aside
+    for (const auto& entry : fs::directory_iterator(receiver_dir_)) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+        ++entries;
+    }
+    EXPECT_EQ(entries, c.keep ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WarningOffLoss,
+    testing::Values(LossCase{"Abort", "\x05", false}, LossCase{"Cancel", "\x18", false},
+                    LossCase{"LineLoss", nullptr, false}, LossCase{"AbortKeep", "\x05", true},
+                    LossCase{"CancelKeep", "\x18", true}, LossCase{"LineLossKeep", nullptr, true}),
+    [](const testing::TestParamInfo<LossCase>& info) { return info.param.name; });
+
 TEST_F(Transfer, ReceiveWithANameAndWithADrive) {
     const fs::path other = new_directory();
     start({"--drive", "B=" + other.string()});
@@ -376,7 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cancel, Keys,
     testing::Values(KeyCase{"ControlXAtTheSender", true, "\x18", "Completed", true},
                     KeyCase{"ControlZAtTheSender", true, "\x1A", "Interrupted", false},
-                    KeyCase{"ControlXAtTheReceiver", false, "\x18", "Completed", true},
+                    // The receiver lost a file of the batch.
+                    KeyCase{"ControlXAtTheReceiver", false, "\x18", "Interrupted", true},
                     KeyCase{"ControlZAtTheReceiver", false, "\x1A", "Interrupted", false}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
