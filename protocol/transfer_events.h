@@ -5,7 +5,8 @@
 namespace tarnel {
 
 struct TransferEvents {
-    // Closes an open transfer file without writing its buffer and without deleting it.
+    // Ends an open transfer file without writing its buffer: an output file as one that did
+    // not arrive whole.
     void (*abandon_file)();
     // Shows the data field of the error packet just received.
     void (*peer_error)();
