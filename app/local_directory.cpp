@@ -2,11 +2,11 @@
 
 #include "app/handlers.h"
 #include "app/local_files.h"
-#include "app/local_listing.h"
 #include "app/local_program.h"
 #include "core/process_state.h"
 #include "parser/parser.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/listing_line.h"
 
 namespace tarnel {
 
@@ -44,8 +44,8 @@ void show_found_file() {
     if (dos::open_file(file) != 0) {  // 0Fh
         return;
     }
-    char line[listing_line_size];
-    show_line(line, format_listing_line(file, line));
+    char line[dos::listing_line_size];
+    show_line(line, dos::listing_line(file, line));
     dos::close_file(file);  // 10h
 }
 

@@ -1,10 +1,10 @@
 #include "platform/dos/exec_listing.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/listing_line.h"
 
 namespace dos {
 
@@ -14,11 +14,6 @@ constexpr uint8_t skip_leading_separators = 0x01;
 
 void show(const char* text, size_t length) {
     write_handle(stdout_handle, text, static_cast<uint16_t>(length));  // 40h
-}
-
-unsigned twelve_hour(unsigned hour) {
-    const unsigned h = hour % 12;
-    return h == 0 ? 12 : h;
 }
 
 // What DIR lists for a specification: no name means all files, a name without an extension
@@ -44,19 +39,6 @@ void show_entry(const uint8_t* entry) {
 }
 
 }  // namespace
-
-size_t listing_line(const Fcb& file, char (&line)[listing_line_size]) {
-    const unsigned month = (file.date >> 5) & 0x0F;
-    const unsigned day = file.date & 0x1F;
-    const unsigned year = ((file.date >> 9) + 80) % 100;
-    const unsigned hour = file.time >> 11;
-    const unsigned minute = (file.time >> 5) & 0x3F;
-    const int length =
-        std::snprintf(line, sizeof line, "\r\n%.8s %.3s\t %lu\t %2u-%02u-%02u\t%2u:%02u%c",
-                      file.name, file.extension, static_cast<unsigned long>(file.file_size), month,
-                      day, year, twelve_hour(hour), minute, hour < 12 ? 'a' : 'p');
-    return static_cast<size_t>(length);
-}
 
 void list_directory(std::string_view specification) {
     const std::string text(specification);

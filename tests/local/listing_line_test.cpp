@@ -1,9 +1,9 @@
+#include "platform/dos/listing_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "app/local_listing.h"
 
 namespace tarnel {
 namespace {
@@ -26,8 +26,8 @@ dos::Fcb file(const char* name11, uint32_t size, uint16_t date, uint16_t time) {
 }
 
 std::string line_of(const dos::Fcb& fcb) {
-    char line[listing_line_size];
-    const size_t length = format_listing_line(fcb, line);
+    char line[dos::listing_line_size];
+    const size_t length = dos::listing_line(fcb, line);
     return std::string(line, length);
 }
 

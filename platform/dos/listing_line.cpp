@@ -1,9 +1,9 @@
-#include "app/local_listing.h"
+#include "platform/dos/listing_line.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace tarnel {
+namespace dos {
 
 namespace {
 
@@ -26,7 +26,7 @@ unsigned twelve_hour(unsigned hour) {
 
 }  // namespace
 
-size_t format_listing_line(const dos::Fcb& fcb, char (&line)[listing_line_size]) {
+size_t listing_line(const Fcb& fcb, char (&line)[listing_line_size]) {
     const Stamp s = decode(fcb.date, fcb.time);
     // Two-digit years, as the year 2000 shows as 00 (a year field of 20).
     const unsigned year = (s.year + 80) % 100;
@@ -37,4 +37,4 @@ size_t format_listing_line(const dos::Fcb& fcb, char (&line)[listing_line_size])
     return static_cast<size_t>(length);
 }
 
-}  // namespace tarnel
+}  // namespace dos
