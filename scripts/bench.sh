@@ -18,6 +18,7 @@ run platform_idle_bench
 run connect_bench
 run rainbow_console_bench
 run rainbow_connect_bench
+run terminal_bench
 
 # The transfer benchmark compares with lrzsz (XMODEM and ZMODEM); it installs it when missing.
 if ! command -v sx >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then

@@ -49,6 +49,7 @@ class ConsoleOutput {
 
     // The answer to the last cursor position report request, taken once; 0 when none.
     size_t take_reply(uint8_t* out);
+    bool reply_waiting() const { return reply_length_ > 0; }
 
     // The host terminal's width; 0 when it is not known (taken to be the Rainbow's).
     void set_host_columns(int columns) { host_columns_ = columns; }

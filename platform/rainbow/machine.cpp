@@ -110,11 +110,14 @@ void RainbowMachine::take_in_line() {
         return;
     }
     for (int taken = 0; taken < most_per_look && !serial_.full(); ++taken) {
-        uint8_t c;
-        if (line->read(&c, 1) == 0) {
-            break;
+        if (from_line_taken_ == from_line_count_) {
+            from_line_count_ = static_cast<int>(line->read(from_line_, sizeof from_line_));
+            from_line_taken_ = 0;
+            if (from_line_count_ == 0) {
+                break;
+            }
         }
-        serial_.receive(c);
+        serial_.receive(from_line_[from_line_taken_++]);
         service_interrupts();
     }
     service_interrupts();
@@ -132,19 +135,21 @@ void RainbowMachine::service_interrupts() {
         return;
     }
     servicing_ = true;
+    InterruptCause cause = serial_.pending_cause();
     for (int calls = 0; calls < most_interrupts_in_a_row && interrupts_enabled_ &&
-                        communications_interrupts_ && serial_.interrupt_requested();
+                        communications_interrupts_ && cause != cause_none;
          ++calls) {
         dos::InterruptHandler handler = read_vector(serial_vector_);
         if (handler == nullptr) {
             break;
         }
-        const InterruptCause cause = serial_.pending_cause();
         const int received = serial_.received_count();
         handler();
-        if (serial_.pending_cause() == cause && serial_.received_count() == received) {
+        const InterruptCause left = serial_.pending_cause();
+        if (left == cause && serial_.received_count() == received) {
             break;  // the handler leaves it standing: a character waits for room in the ring
         }
+        cause = left;
     }
     servicing_ = false;
 }
@@ -224,7 +229,7 @@ void poke(uint16_t segment, uint16_t offset, uint8_t value) {
 
 KeyReport read_key() {
     RainbowConsole& console = machine().console();
-    if (std::optional<uint16_t> code = console.take_key_code()) {
+    if (std::optional<uint16_t> code = console.take_key_code()) {  // looks at the keyboard
         return {key_ready, *code};
     }
     if (console.key_sequence_pending()) {

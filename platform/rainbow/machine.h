@@ -157,6 +157,10 @@ class RainbowMachine {
     bool servicing_ = false;
     int screen_reads_ = 0;
     unsigned long shown_at_last_look_ = 0;
+    // Read from the host line in one go, on their way to the controller one by one.
+    uint8_t from_line_[most_per_look] = {};
+    int from_line_count_ = 0;
+    int from_line_taken_ = 0;
 };
 
 // The attached machine (tests reach its parts through it).

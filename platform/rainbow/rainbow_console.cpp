@@ -89,7 +89,9 @@ void RainbowConsole::power_off() {
 
 void RainbowConsole::write(const uint8_t* data, size_t count) {
     bytes_written_ += count;
-    output_.set_host_columns(terminal_.columns());
+    if (output_.screen().wrap_pending()) {
+        output_.set_host_columns(terminal_.columns());  // where the terminal's width matters
+    }
     host::write_translated(terminal_, output_, data, count);
     queue_reply();
 }
@@ -170,6 +172,13 @@ void RainbowConsole::collect() {
     if (poll_hook_ != nullptr) {
         poll_hook_();
     }
+    // While the program shows what it receives, every look at the keyboard would cost a
+    // question to the terminal per character shown: it is asked at every so many looks only.
+    const bool busy = bytes_written_ != written_at_last_look_;
+    written_at_last_look_ = bytes_written_;
+    if (busy && ++busy_looks_ % busy_looks_per_question != 0) {
+        return;
+    }
     // One byte may give a key sequence's worth of keys; the rest waits in the terminal.
     while (count_ < key_queue_size - static_cast<int>(max_key_text)) {
         std::optional<uint8_t> c = terminal_.poll_key();
@@ -207,6 +216,9 @@ std::optional<uint8_t> RainbowConsole::next_text_byte() {
 // The console answers at once, while the program waits for the answer: it goes ahead of any
 // keys typed before it (behind them only while MS-DOS is partway through a key's text).
 void RainbowConsole::queue_reply() {
+    if (!output_.reply_waiting()) {
+        return;
+    }
     uint8_t reply[ConsoleOutput::max_reply];
     const size_t length = output_.take_reply(reply);
     const bool ahead = text_taken_ == 0;
@@ -271,11 +283,6 @@ std::optional<uint16_t> RainbowConsole::take_key_code() {
     const uint16_t code = keys_[first_].code;
     pop_key();
     return code;
-}
-
-bool RainbowConsole::key_sequence_pending() {
-    collect();
-    return parser_.pending();
 }
 
 bool RainbowConsole::settle_keys() {

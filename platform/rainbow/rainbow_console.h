@@ -19,6 +19,9 @@ class RainbowConsole : public host::Console, private KeyOut {
     static constexpr int key_queue_size = 64;
     // How long the rest of a key sequence may take to arrive, in hundredths of a second.
     static constexpr uint32_t escape_wait = 5;
+    // Of the looks at the keyboard between which the program showed something, every this
+    // many asks the terminal for keys.
+    static constexpr unsigned busy_looks_per_question = 16;
 
     RainbowConsole(host::Console& terminal, ScreenMemory& memory);
 
@@ -32,8 +35,8 @@ class RainbowConsole : public host::Console, private KeyOut {
     // ---- For the firmware ----
     // The next whole key, when one is waiting and MS-DOS has not begun reading its text.
     std::optional<uint16_t> take_key_code();
-    // A key sequence from the terminal has begun and not ended.
-    bool key_sequence_pending();
+    // A key sequence from the terminal has begun and not ended (as the last look found).
+    bool key_sequence_pending() const { return parser_.pending(); }
     // Waits no more: a sequence whose time is up becomes its keys. True when a key waits.
     bool settle_keys();
     // Characters and attributes written straight into screen memory at a row and column
@@ -72,6 +75,8 @@ class RainbowConsole : public host::Console, private KeyOut {
     int count_ = 0;
     uint8_t text_taken_ = 0;  // bytes of the first key's text MS-DOS has read
     unsigned long bytes_written_ = 0;
+    unsigned long written_at_last_look_ = 0;
+    unsigned busy_looks_ = 0;
 };
 
 }  // namespace rainbow

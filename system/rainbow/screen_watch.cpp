@@ -96,6 +96,8 @@ SequenceWatcher watchers[] = {
      full_reset, 0},
 };
 
+int watchers_partway = 0;
+
 // A character that breaks a match starts the watcher afresh without being tried as the
 // first character of the pattern.
 void watch(SequenceWatcher& watcher, uint8_t c) {
@@ -151,9 +153,16 @@ bool may_scroll(uint8_t c) {
 
 }  // namespace
 
+// Every pattern begins with ESC: between sequences, with no watcher partway, any other
+// character leaves them all where they are.
 void watch_sequences(uint8_t c) {
+    if (c != esc && watchers_partway == 0) {
+        return;
+    }
+    watchers_partway = 0;
     for (SequenceWatcher& watcher : watchers) {
         watch(watcher, c);
+        watchers_partway += watcher.position > 0 ? 1 : 0;
     }
 }
 
@@ -161,6 +170,7 @@ void reset_sequence_watchers() {
     for (SequenceWatcher& watcher : watchers) {
         watcher.position = 0;
     }
+    watchers_partway = 0;
     sequence = Sequence::none;
 }
 

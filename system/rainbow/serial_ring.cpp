@@ -37,6 +37,10 @@ constexpr uint32_t hundredths_per_day = 24u * 60 * 60 * 100;
 // Flow control is on, the high mark is passed and the XOFF has not gone out yet.
 bool holding = false;
 uint32_t holding_since = 0;  // hundredths since midnight
+// While holding, the clock is read at every so many takes from the ring only: far more
+// characters than that are taken in a hundredth of a second.
+constexpr unsigned clock_check_interval = 32;
+unsigned holding_checks = 0;
 
 bool handler_installed = false;
 dos::InterruptHandler kept_early_vector = nullptr;  // 44h
@@ -114,8 +118,8 @@ void flow_duty() {
     }
     if (holding && waiting_count <= xon_threshold) {
         holding = false;
-    } else if (holding && (now() + hundredths_per_day - holding_since) % hundredths_per_day >=
-                              xoff_delay) {
+    } else if (holding && ++holding_checks % clock_check_interval == 0 &&
+               (now() + hundredths_per_day - holding_since) % hundredths_per_day >= xoff_delay) {
         sys_port_output(port.xoff());
         xoff_sent = 1;
         holding = false;
