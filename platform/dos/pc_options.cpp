@@ -18,6 +18,7 @@ const char pc_help[] =
     "        pty                 a new pseudo-terminal, named on stderr\n"
     "        pty:PATH            the same, and a symbolic link PATH to it\n"
     "        tcp:HOST:PORT       a TCP connection\n"
+    "        rfc2217:HOST:PORT   a serial device server (telnet, COM-port control)\n"
     "        fd:N                an open file descriptor\n"
     "      then, in either order, ,SPEED (not on tcp:) and ,FRAMING: data bits 7 or 8,\n"
     "      parity N, E, O, M or S, stop bits 1 or 2 (default 8N1; /dev/ttyS0,9600,7E1)\n"
@@ -63,8 +64,8 @@ bool apply(const std::string& name, const std::string& value, PcOptions& options
         options.line_given[port] = true;
         if (!host::parse_line_spec(value, options.lines[port])) {
             error = name + " " + value +
-                    ": not /dev/NAME, pty, pty:PATH, tcp:HOST:PORT or fd:N, with ,SPEED (not on "
-                    "tcp:) and ,FRAMING (such as 7E1) after it";
+                    ": not /dev/NAME, pty, pty:PATH, tcp:HOST:PORT, rfc2217:HOST:PORT or fd:N, "
+                    "with ,SPEED (not on tcp:) and ,FRAMING (such as 7E1) after it";
             return false;
         }
         return true;

@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,12 +16,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/com_port_codec.h"
 #include "platform/host/framing_emulation.h"
+#include "platform/host/monotonic.h"
 #include "platform/host/pty_line.h"
 
 namespace host {
 
 namespace {
+
+constexpr long answer_wait_ms = 2000;  // for a device server's first answer
 
 bool parse_number(const std::string& text, unsigned long limit, unsigned long& value) {
     if (text.empty() || text.size() > 9 ||
@@ -67,6 +72,9 @@ bool parse_line_name(const std::string& name, LineSpec& spec) {
     }
     if (name.rfind("tcp:", 0) == 0) {
         return parse_host_port(LineKind::tcp, name.substr(4), spec);
+    }
+    if (name.rfind("rfc2217:", 0) == 0) {
+        return parse_host_port(LineKind::rfc2217, name.substr(8), spec);
     }
     if (name.rfind("fd:", 0) == 0) {
         return parse_fd(name.substr(3), spec);
@@ -198,7 +206,8 @@ std::unique_ptr<FdLine> open_pty(const LineSpec& spec, const char* port_name, st
     return line;
 }
 
-std::unique_ptr<FdLine> open_tcp(const LineSpec& spec, std::string& error) {
+// A connected TCP socket, or -1.
+int connect_tcp(const LineSpec& spec, std::string& error) {
     struct addrinfo hints = {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -206,7 +215,7 @@ std::unique_ptr<FdLine> open_tcp(const LineSpec& spec, std::string& error) {
     int status = ::getaddrinfo(spec.path.c_str(), spec.port.c_str(), &hints, &found);
     if (status != 0) {
         error = ::gai_strerror(status);
-        return nullptr;
+        return -1;
     }
     int fd = -1;
     error = "no address";
@@ -223,13 +232,46 @@ std::unique_ptr<FdLine> open_tcp(const LineSpec& spec, std::string& error) {
         }
     }
     ::freeaddrinfo(found);
+    if (fd >= 0) {
+        int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    return fd;
+}
+
+std::unique_ptr<FdLine> open_tcp(const LineSpec& spec, std::string& error) {
+    const int fd = connect_tcp(spec, error);
     if (fd < 0) {
         return nullptr;
     }
-    int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto line = std::make_unique<FdLine>(fd, true);
     emulate_framing(*line, spec.framing);
+    return line;
+}
+
+// The server's UART frames the characters; the codec tells it how. The settings go out when
+// the server takes the option, which it answers at once: the line waits for that (a while at
+// most, and not past data that came first), so the port is set when the program starts.
+std::unique_ptr<FdLine> open_rfc2217(const LineSpec& spec, std::string& error) {
+    const int fd = connect_tcp(spec, error);
+    if (fd < 0) {
+        return nullptr;
+    }
+    auto line = std::make_unique<FdLine>(fd, true);
+    auto codec = std::make_unique<ComPortCodec>(spec.baud, spec.framing);
+    const ComPortCodec& told = *codec;
+    line->set_codec(std::move(codec));
+    line->flush();
+    const long deadline_us = monotonic_us() + answer_wait_ms * 1000;
+    while (!told.option_settled() && !line->buffered() && !line->ended()) {
+        const long left_ms = (deadline_us - monotonic_us()) / 1000;
+        struct pollfd answer = {fd, POLLIN, 0};
+        if (left_ms <= 0 || ::poll(&answer, 1, static_cast<int>(left_ms)) <= 0) {
+            break;
+        }
+        line->take_ready_input();
+    }
+    line->flush();
     return line;
 }
 
@@ -260,6 +302,8 @@ std::unique_ptr<FdLine> open_line(const LineSpec& spec, const char* port_name, s
             return open_pty(spec, port_name, error);
         case LineKind::tcp:
             return open_tcp(spec, error);
+        case LineKind::rfc2217:
+            return open_rfc2217(spec, error);
         case LineKind::fd:
             return open_fd(spec, error);
         case LineKind::device:

@@ -4,6 +4,7 @@
 //   pty               a new pseudo-terminal whose name is told on stderr
 //   pty:PATH          the same, with a symbolic link at PATH to it
 //   tcp:HOST:PORT     a TCP connection, raw
+//   rfc2217:HOST:PORT a serial device server, over telnet with the COM-port control option
 //   fd:N              a descriptor the program inherited
 // each followed, in either order, by ",SPEED" (not on tcp:) and ",FRAMING" ("7E1", default
 // 8N1).
@@ -17,7 +18,7 @@
 
 namespace host {
 
-enum class LineKind { device, pty, tcp, fd };
+enum class LineKind { device, pty, tcp, rfc2217, fd };
 
 struct LineSpec {
     LineKind kind = LineKind::device;

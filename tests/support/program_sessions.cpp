@@ -42,4 +42,24 @@ void ProgramSessions::exit_after_any_outcome(PtySession& session) {
     EXPECT_TRUE(session.terminal_restored());
 }
 
+bool ProgramSessions::both_show(PtySession& one, PtySession& other, std::string_view text,
+                                std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool shown[2] = {false, false};
+    PtySession* sides[2] = {&one, &other};
+    while (!(shown[0] && shown[1])) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (!shown[i]) {
+                shown[i] = sides[i]->expect(text, std::chrono::milliseconds(20));
+            } else {
+                sides[i]->console().read_available();
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace tarnel::test

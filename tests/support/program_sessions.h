@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,6 +37,11 @@ class ProgramSessions : public testing::Test {
     static void exit_program(PtySession& session, int status = 0);
     // The same at the end of a test whose exchanges may have failed: either status will do.
     static void exit_after_any_outcome(PtySession& session);
+
+    // Waits until both show text, reading both screens meanwhile: a program whose screen is
+    // not read stops when its terminal's buffer is full.
+    static bool both_show(PtySession& one, PtySession& other, std::string_view text,
+                          std::chrono::milliseconds limit);
 
   private:
     // The sessions go first, so no program still works in a directory being removed.

@@ -112,25 +112,8 @@ class Transfer : public ProgramSessions {
         ASSERT_TRUE(both_show(prompt)) << sender_->output() << receiver_->output();
     }
 
-    // Waits until both sides have shown text, reading the screens of both meanwhile: a side
-    // whose screen is not read stops when its terminal's buffer is full.
     bool both_show(std::string_view text) {
-        const auto deadline = std::chrono::steady_clock::now() + transfer_limit;
-        bool shown[2] = {false, false};
-        PtySession* sides[2] = {sender_, receiver_};
-        while (!(shown[0] && shown[1])) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            for (int i = 0; i < 2; ++i) {
-                if (!shown[i]) {
-                    shown[i] = sides[i]->expect(text, std::chrono::milliseconds(20));
-                } else {
-                    sides[i]->console().read_available();
-                }
-            }
-        }
-        return true;
+        return ProgramSessions::both_show(*sender_, *receiver_, text, transfer_limit);
     }
 
     // Waits for text on one side, reading the other side's screen meanwhile.
