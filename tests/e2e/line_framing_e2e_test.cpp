@@ -92,6 +92,9 @@ TEST_F(LineFraming, EachBuildWorksAShellThroughSevenBitFraming) {
         FarShell shell(name, far_prompt);
         ASSERT_TRUE(session_->send("connect\r"));
         ASSERT_TRUE(session_->expect(connected));
+        // The Rainbow's firmware drops what comes before CONNECT: a prompt of the shell's may
+        // be gone, a new one is asked for.
+        ASSERT_TRUE(session_->send("\r"));
         ASSERT_TRUE(session_->expect(far_prompt));
         // The quotes keep the shell's output apart from the echo of the typed line.
         ASSERT_TRUE(session_->send("echo hel''lo\r"));
