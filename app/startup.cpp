@@ -15,6 +15,8 @@
 
 namespace tarnel {
 
+const char program_version[] = "Tarnel-MS V2.27";
+
 namespace {
 
 // The value of the environment string that begins exactly with name (with its "="), or
@@ -47,8 +49,12 @@ void read_environment() {
 }
 
 void greet() {
-    dos::display_string(machine_name);                                // 09h
-    dos::display_string(" Tarnel-MS V2.27\r\nType ? for help\r\n$");  // 09h
+    dos::display_string(machine_name);  // 09h
+    dos::display_char(' ');             // 02h
+    for (const char* c = program_version; *c != '\0'; ++c) {
+        dos::display_char(static_cast<uint8_t>(*c));  // 02h
+    }
+    dos::display_string("\r\nType ? for help\r\n$");  // 09h
 }
 
 void note_drives() {

@@ -5,4 +5,7 @@ namespace tarnel {
 
 void program_main();
 
+// What the greeting and --version show.
+extern const char program_version[];
+
 }  // namespace tarnel

@@ -22,6 +22,7 @@ namespace {
 using namespace unboo;
 
 constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
 constexpr std::size_t read_chunk_size = 64 * 1024;
 
 // The only buffer for the boot file: lines of any length are decoded as they are read.
@@ -137,10 +138,15 @@ int run() {
     if (!name_accepted(name)) {
         return exit_failed;
     }
+    std::error_code unused;
+    const bool replacing = std::filesystem::exists(name, unused);
     File out(std::fopen(name.c_str(), "wb"));
     if (!out) {
         report_error(cannot_create_text, with_reason(name, errno));
         return exit_failed;
+    }
+    if (replacing) {
+        print_line(stdout, replacing_text, name);
     }
     print_line(stdout, outputting_to_text, name);
     bool groups_dropped = false;
@@ -156,6 +162,15 @@ int run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view word = argv[1];
+        if (word == "--help" || word == "-h") {
+            std::fwrite(usage_text.data(), 1, usage_text.size(), stdout);
+            return 0;
+        }
+        report_error(no_arguments_text, word);
+        return exit_usage;
+    }
     return run();
 }

@@ -24,6 +24,15 @@ inline constexpr std::string_view name_is_boot_file_text =
     "?Refused output name, it is MSTARNEL.BOO itself: ";
 inline constexpr std::string_view cannot_create_text = "?Cannot create output file ";
 inline constexpr std::string_view cannot_write_text = "?Cannot write output file ";
+inline constexpr std::string_view replacing_text = "Replacing the existing file ";
+inline constexpr std::string_view usage_text =
+    "usage: unboo\n"
+    "Run in a directory holding MSTARNEL.BOO, the printable boot file: writes the file it\n"
+    "carries, under the name on its first line (a plain name in that directory only; an\n"
+    "existing file of that name is replaced, and unboo says so). Ends with status 0 when the\n"
+    "whole file was written, 1 with the reason on stderr when it was not.\n";
+inline constexpr std::string_view no_arguments_text =
+    "unboo takes no arguments (unboo --help tells what it does): ";
 inline constexpr std::string_view cut_group_text =
     "?A group cut to three characters was dropped at the end of line ";
 

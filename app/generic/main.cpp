@@ -2,5 +2,5 @@
 #include "platform/dos/pc.h"
 
 int main(int argc, char** argv) {
-    return dos::run_pc(argc, argv, tarnel::program_main);
+    return dos::run_pc(argc, argv, tarnel::program_main, tarnel::program_version);
 }

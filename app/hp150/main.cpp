@@ -14,5 +14,5 @@ void run_on_hp150() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return dos::run_pc(argc, argv, run_on_hp150);
+    return dos::run_pc(argc, argv, run_on_hp150, tarnel::program_version);
 }

@@ -17,5 +17,5 @@ void run_on_rainbow() {
 
 int main(int argc, char** argv) {
     setup.speed = rainbow::setup_speed_from_options(argc, argv);
-    return dos::run_pc(argc, argv, run_on_rainbow);
+    return dos::run_pc(argc, argv, run_on_rainbow, tarnel::program_version);
 }

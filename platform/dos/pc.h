@@ -14,8 +14,8 @@ namespace dos {
 // Parses the PC options, sets up the POSIX host (terminal in raw mode when standard input is
 // one, the lines of --com1/--com2), runs program, and restores everything however the program
 // ends. Returns the exit status: the program's, or 2 for a bad option (with a one-line usage
-// message on stderr, before the terminal is touched).
-int run_pc(int argc, char** argv, void (*program)());
+// message on stderr, before the terminal is touched). --version prints version.
+int run_pc(int argc, char** argv, void (*program)(), const char* version = "");
 
 // The end of the program: 4Ch, the default interrupt 23h handler, the end of keyboard input.
 // Thrown through the program and caught where it was started; deliberately no std::exception,

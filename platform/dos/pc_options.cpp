@@ -9,7 +9,7 @@ namespace dos {
 
 const char pc_usage[] =
     "[--com1 LINE] [--com2 LINE] [--drive L=DIR]... [--printer FILE] [--dos X.YY] [--help] "
-    "[command text]";
+    "[--version] [command text]";
 
 const char pc_help[] =
     "PC options (the command text after them is the MS-DOS command tail):\n"
@@ -26,7 +26,8 @@ const char pc_help[] =
     "                            A is the current directory unless given\n"
     "  --printer FILE            where PRN output goes (default: discarded)\n"
     "  --dos X.YY                the MS-DOS version reported (default 3.30)\n"
-    "  --help                    this text\n";
+    "  --help, -h                this text\n"
+    "  --version                 the program's name and version\n";
 
 namespace {
 
@@ -102,20 +103,29 @@ std::string joined(int count, char** words) {
     return text;
 }
 
+// A word of one dash is command text (a DOS switch), -h aside.
+bool is_option(const char* word) {
+    return std::strncmp(word, "--", 2) == 0 || std::strcmp(word, "-h") == 0;
+}
+
 }  // namespace
 
 bool parse_pc_options(int argc, char** argv, PcOptions& options, std::string& error) {
     options = PcOptions{};
     options.config.drives[0] = ".";
     int i = 1;
-    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+    for (; i < argc && is_option(argv[i]); ++i) {
         std::string word = argv[i];
         if (word == "--") {
             ++i;
             break;
         }
-        if (word == "--help") {
+        if (word == "--help" || word == "-h") {
             options.help = true;
+            continue;
+        }
+        if (word == "--version") {
+            options.version = true;
             continue;
         }
         size_t equals = word.find('=');

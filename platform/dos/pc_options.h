@@ -1,6 +1,7 @@
 #pragma once
 // The options of the emulated PC, which come before the command text:
-//   --com1 LINE, --com2 LINE, --drive L=DIR (repeatable), --printer FILE, --dos X.YY, --help
+//   --com1 LINE, --com2 LINE, --drive L=DIR (repeatable), --printer FILE, --dos X.YY,
+//   --help (or -h), --version
 // Each takes its value as the next word or after "=" ("--dos=2.11"). "--" ends the options.
 
 #include <string>
@@ -16,6 +17,7 @@ struct PcOptions {
     host::LineSpec lines[2];
     std::string printer;  // empty: PRN output is discarded
     bool help = false;
+    bool version = false;
 };
 
 // false with the reason in error when an option is unknown or its value is bad.

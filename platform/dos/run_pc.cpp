@@ -60,7 +60,7 @@ int run_on_host(const PcOptions& options, void (*program)()) {
 
 }  // namespace
 
-int run_pc(int argc, char** argv, void (*program)()) {
+int run_pc(int argc, char** argv, void (*program)(), const char* version) {
     PcOptions options;
     std::string error;
     if (!parse_pc_options(argc, argv, options, error)) {
@@ -70,6 +70,10 @@ int run_pc(int argc, char** argv, void (*program)()) {
     }
     if (options.help) {
         std::printf("usage: %s %s\n%s", program_name(argv), pc_usage, pc_help);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s: %s\n", program_name(argv), version);
         return 0;
     }
     ::signal(SIGPIPE, SIG_IGN);

@@ -54,6 +54,39 @@ TEST_F(GenericSession, AnInterruptedReceiveEndsWithOne) {
     exit_program(session, 1);
 }
 
+struct InfoCase {
+    const char* program;
+    const char* option;
+    const char* shown;
+};
+
+class InformationOption : public ProgramSessions, public testing::WithParamInterface<InfoCase> {};
+
+// Nothing of the emulated PC starts: the text, status 0, the terminal untouched.
+TEST_P(InformationOption, PrintsItsTextAndEnds) {
+    const InfoCase& c = GetParam();
+    PtySession& session = start_program(c.program, {c.option}, new_directory());
+    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
+    EXPECT_NE(session.output().find(c.shown), std::string::npos) << session.output();
+    EXPECT_EQ(session.output().find("Tarnel-MS>"), std::string::npos);
+    EXPECT_TRUE(session.terminal_restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, InformationOption,
+    testing::Values(InfoCase{"mstarnel-generic", "--help", "usage: "},
+                    InfoCase{"mstarnel-generic", "-h", "  --help, -h "},
+                    InfoCase{"mstarnel-generic", "--version",
+                             "mstarnel-generic: Tarnel-MS V2.27\r\n"},
+                    InfoCase{"mstarnel-rainbow", "--version", "mstarnel-rainbow: Tarnel-MS V2.27"},
+                    InfoCase{"mstarnel-hp150", "-h", "usage: "},
+                    InfoCase{"mstarnel-hp150", "--version", "mstarnel-hp150: Tarnel-MS V2.27"}),
+    [](const testing::TestParamInfo<InfoCase>& info) {
+        std::string name = std::string(info.param.program).substr(9) + info.param.option;
+        std::erase(name, '-');
+        return name;
+    });
+
 struct SignalCase {
     const char* name;
     int signal_number;

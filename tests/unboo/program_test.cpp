@@ -1,6 +1,7 @@
 // Runs the real program in a directory of its own and checks the files and console lines.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@ using tarnel::test::write_file;
 
 struct ProgramRun {
     bool succeeded;
+    int status;
     std::vector<std::string> out_lines;
     std::vector<std::string> err_lines;
 };
@@ -49,12 +51,13 @@ class UnbooProgramDir {
 
     fs::path work() const { return base_ / "work"; }
 
-    ProgramRun run() const {
+    ProgramRun run(const std::string& arguments = "") const {
         const std::string command = "cd " + quoted(work()) + " && " + quoted(UNBOO_EXECUTABLE) +
-                                    " > " + quoted(base_ / "out.txt") + " 2> " +
+                                    " " + arguments + " > " + quoted(base_ / "out.txt") + " 2> " +
                                     quoted(base_ / "err.txt");
-        const bool succeeded = std::system(command.c_str()) == 0;
-        return {succeeded, lines_of(read_file(base_ / "out.txt").value_or("")),
+        const int status = std::system(command.c_str());
+        return {status == 0, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                lines_of(read_file(base_ / "out.txt").value_or("")),
                 lines_of(read_file(base_ / "err.txt").value_or(""))};
     }
 
@@ -85,13 +88,33 @@ TEST(UnbooProgram, DecodesIntoTheNamedFileAndReportsRuns) {
 
     EXPECT_TRUE(run.succeeded);
     EXPECT_EQ(read_file(dir.work() / "PROG.EXE"), "Man\0\0\0\0\0\xff\xff\xff"s);
-    ASSERT_EQ(run.out_lines.size(), 5u);
-    EXPECT_EQ(run.out_lines[0], "Outputting to PROG.EXE");
-    EXPECT_EQ(run.out_lines[1], " Null: 5");
-    EXPECT_EQ(run.out_lines[2], " Null: 0");
-    EXPECT_TRUE(std::regex_match(run.out_lines[3], complete_line)) << run.out_lines[3];
-    EXPECT_EQ(run.out_lines[4], "Output in PROG.EXE");
+    ASSERT_EQ(run.out_lines.size(), 6u);
+    EXPECT_EQ(run.out_lines[0], "Replacing the existing file PROG.EXE");
+    EXPECT_EQ(run.out_lines[1], "Outputting to PROG.EXE");
+    EXPECT_EQ(run.out_lines[2], " Null: 5");
+    EXPECT_EQ(run.out_lines[3], " Null: 0");
+    EXPECT_TRUE(std::regex_match(run.out_lines[4], complete_line)) << run.out_lines[4];
+    EXPECT_EQ(run.out_lines[5], "Output in PROG.EXE");
     EXPECT_TRUE(run.err_lines.empty());
+}
+
+TEST(UnbooProgram, HelpSaysWhatItDoesAndOtherArgumentsAreRefused) {
+    const UnbooProgramDir dir;
+    write_file(dir.work() / "MSTARNEL.BOO", "PROG.EXE\r\n0000\r\n");
+    for (const char* option : {"--help", "-h"}) {
+        const ProgramRun help = dir.run(option);
+        EXPECT_EQ(help.status, 0);
+        ASSERT_FALSE(help.out_lines.empty());
+        EXPECT_EQ(help.out_lines[0], "usage: unboo");
+        EXPECT_TRUE(help.err_lines.empty());
+    }
+    const ProgramRun refused = dir.run("MSTARNEL.BOO");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err_lines,
+              std::vector<std::string>{"unboo takes no arguments (unboo --help tells what it "
+                                       "does): MSTARNEL.BOO"});
+    // Neither decoded anything.
+    EXPECT_FALSE(fs::exists(dir.work() / "PROG.EXE"));
 }
 
 TEST(UnbooProgram, OnlyANameLineGivesAnEmptyFile) {
