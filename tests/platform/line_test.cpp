@@ -146,6 +146,7 @@ TEST(Lines, AnInheritedDescriptor) {
     EXPECT_FALSE(line->write(&c, 1)) << "a write to a closed peer fails, no SIGPIPE";
 }
 
+// tcp: is raw: what looks like telnet passes as it is (rfc2217: is the telnet line).
 TEST(Lines, ATcpConnection) {
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     struct sockaddr_in address = {};
@@ -159,11 +160,11 @@ TEST(Lines, ATcpConnection) {
     ASSERT_TRUE(line);
     int peer = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
-    ASSERT_TRUE(line->write(reinterpret_cast<const uint8_t*>("hello"), 5));
+    ASSERT_TRUE(line->write(reinterpret_cast<const uint8_t*>("hel\xFF\xFDlo"), 7));
     ASSERT_TRUE(line->flush());
-    EXPECT_EQ(read_fd_bytes(peer, 5), "hello");
-    ASSERT_TRUE(host::write_all(peer, "there", 5));
-    EXPECT_EQ(read_line_bytes(*line, 5), "there");
+    EXPECT_EQ(read_fd_bytes(peer, 7), "hel\xFF\xFDlo");
+    ASSERT_TRUE(host::write_all(peer, "the\xFF\xFFre", 7));
+    EXPECT_EQ(read_line_bytes(*line, 7), "the\xFF\xFFre");
     ::close(peer);
     ::close(listener);
 }
