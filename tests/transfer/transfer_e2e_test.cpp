@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -486,6 +487,15 @@ TEST_P(Signals, EndTheReceiverAsControlCAndThenExitWould) {
     EXPECT_EQ(read_file(receiver_dir_ / "S.LOG"), "\x1A");
     const std::optional<std::string> left = arrived("BIG.BIN");
     EXPECT_EQ(left.has_value(), c.partial_file_left);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(receiver_dir_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected_names =
+        c.partial_file_left ? std::vector<std::string>{"BIG.BIN", "S.LOG"}
+                            : std::vector<std::string>{"S.LOG"};
+    EXPECT_EQ(names, expected_names);
     if (left) {
         EXPECT_LT(left->size(), data.size());
         EXPECT_EQ(*left, data.substr(0, left->size()));
@@ -496,7 +506,9 @@ TEST_P(Signals, EndTheReceiverAsControlCAndThenExitWould) {
 
 INSTANTIATE_TEST_SUITE_P(Ending, Signals,
                          testing::Values(SignalCase{"TermKeep", SIGTERM, "keep", true},
-                                         SignalCase{"HangupKeep", SIGHUP, "keep", true}),
+                                         SignalCase{"HangupKeep", SIGHUP, "keep", true},
+                                         SignalCase{"TermDiscard", SIGTERM, "discard", false},
+                                         SignalCase{"HangupDiscard", SIGHUP, "discard", false}),
                          [](const testing::TestParamInfo<SignalCase>& info) {
                              return info.param.name;
                          });
