@@ -29,7 +29,11 @@ bool handle_log() {
     if (!read_log_file_name() || !comnd_read_confirm()) {
         return false;
     }
-    return open_session_log();
+    if (!open_session_log()) {
+        dos::display_string("\r\n?Unable to create log file$");  // 09h
+        return false;
+    }
+    return true;
 }
 
 bool handle_close() {

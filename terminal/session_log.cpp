@@ -16,11 +16,24 @@ void empty_log_buffer() {
     session_log.free_count = log_record_size;
 }
 
+// A write that fails (a full disk) is told once and ends the log: the file keeps the records
+// that reached it, and nothing more is logged.
+void stop_failed_log() {
+    dos::display_string("\r\n?Unable to write log file\r\n$");  // 09h
+    dos::close_file(session_log.fcb);                           // 10h
+    session_log.open = 0;
+}
+
 // The log buffer is the disk transfer area only for the one write.
-void write_log_buffer() {
-    dos::set_disk_transfer_area(session_log.buffer);            // 1Ah
-    dos::sequential_write(session_log.fcb);                     // 15h
-    dos::set_disk_transfer_area(process.disk_transfer_buffer);  // 1Ah
+bool write_log_buffer() {
+    dos::set_disk_transfer_area(session_log.buffer);                // 1Ah
+    const uint8_t result = dos::sequential_write(session_log.fcb);  // 15h
+    dos::set_disk_transfer_area(process.disk_transfer_buffer);      // 1Ah
+    if (result != 0) {
+        stop_failed_log();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -43,6 +56,9 @@ bool session_log_open() {
 }
 
 void log_character(uint8_t c) {
+    if (!session_log_open()) {
+        return;
+    }
     session_log.buffer[session_log.fill++] = c;
     if (--session_log.free_count == 0) {
         write_log_buffer();
@@ -52,10 +68,15 @@ void log_character(uint8_t c) {
 
 void close_session_log() {
     log_character(control_z);
+    if (!session_log_open()) {
+        return;  // the write of the full buffer failed and ended the log
+    }
     if (session_log.free_count < log_record_size) {
-        // The last record goes out whole; the size in the block cuts the file right after the
-        // Control-Z when it is closed.
-        write_log_buffer();
+        // The last record goes out whole; the size in the block then cuts the file right after
+        // the Control-Z, which a record that was not written would not hold.
+        if (!write_log_buffer()) {
+            return;
+        }
         session_log.fcb.file_size -= session_log.free_count;
         empty_log_buffer();
     }

@@ -27,7 +27,8 @@ bool open_session_log();
 
 bool session_log_open();
 
-// Appends one received character; a full buffer is written as one record.
+// Appends one received character; a full buffer is written as one record. A write that fails
+// is told once and ends the log.
 void log_character(uint8_t c);
 
 // Ends the file with a Control-Z and its exact length, and closes it.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/terminal/terminal_fixture.h"
 
 namespace {
@@ -35,6 +36,48 @@ TEST_P(SessionLogLength, ClosedLogIsExactlyTheSessionAndAControlZ) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SessionLogLength, testing::Values(0, 1, 127, 128, 129, 300));
+
+// A write refused as by a full disk: told once, the log ends with the records that reached the
+// file, and CLOSE finds none open. The second case fails at the close's own last record, whose
+// size the close must not take from the file's.
+struct FullLogCase {
+    size_t received;
+    rlim_t room;
+    size_t kept;
+    bool ended_before_close;
+};
+
+class SessionLogOnAFullDisk : public TerminalTest,
+                              public testing::WithParamInterface<FullLogCase> {};
+
+TEST_P(SessionLogOnAFullDisk, IsToldOnceAndStops) {
+    const FullLogCase& c = GetParam();
+    const std::string received = received_text(c.received);
+    std::string screen;
+    {
+        tarnel::test::FileSizeLimit limit(c.room);
+        screen = session("log session.log\rconnect\r", received,
+                         "\x1d"
+                         "c"
+                         "close\r");
+    }
+    const size_t first = screen.find("?Unable to write log file");
+    ASSERT_NE(first, std::string::npos) << screen;
+    EXPECT_EQ(screen.find("?Unable to write log file", first + 1), std::string::npos);
+    EXPECT_EQ(screen.find("?No capture file open") != std::string::npos, c.ended_before_close);
+    EXPECT_EQ(pc.read_file("SESSION.LOG"), received.substr(0, c.kept));
+    EXPECT_FALSE(tarnel::session_log_open());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionLogOnAFullDisk,
+                         testing::Values(FullLogCase{1000, 300, 256, true},
+                                         FullLogCase{48, 100, 0, false}));
+
+TEST_F(SessionLog, OnADriveThatCannotTakeItSaysSo) {
+    const std::string screen = session("log z:session.log\r", "", "");
+    EXPECT_NE(screen.find("?Unable to create log file"), std::string::npos) << screen;
+    EXPECT_FALSE(tarnel::session_log_open());
+}
 
 // With parity NONE a character is logged as it arrived, its eighth bit included.
 TEST_F(SessionLog, LogsTheCharacterAsReceived) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/process_state.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/transfer/transfer_fixture.h"
 #include "transfer/receive_file.h"
 #include "transfer/transfer_counters.h"
@@ -435,22 +436,8 @@ TEST_F(Receive, ARepeatedEndOfFileFiveTimesOverEndsTheTransfer) {
 // The host refuses to let a file grow past 300 bytes, as a full disk would: the third record
 // cannot be written.
 class FullDisk : public Receive {
-  protected:
-    FullDisk() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = 300;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FullDisk() override {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
   private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
+    FileSizeLimit limit_{300};
 };
 
 TEST_F(FullDisk, AWriteFailureEndsTheTransferAndDiscardsTheFile) {
