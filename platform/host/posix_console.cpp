@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "platform/host/activity.h"
 #include "platform/host/monotonic.h"
@@ -168,15 +167,6 @@ void PosixConsole::flush_if_old() {
     if (held_ > 0 && monotonic_us() - held_since_us_ >= output_hold_ms * 1000L) {
         flush();
     }
-}
-
-uint32_t PosixClock::hundredths_since_midnight() {
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    struct tm local;
-    ::localtime_r(&now.tv_sec, &local);
-    return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
-                                 now.tv_nsec / 10000000);
 }
 
 }  // namespace host

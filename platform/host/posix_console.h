@@ -91,9 +91,4 @@ class PosixConsole : public Console {
     long columns_checked_us_ = -columns_check_us;
 };
 
-class PosixClock : public Clock {
-  public:
-    uint32_t hundredths_since_midnight() override;
-};
-
 }  // namespace host

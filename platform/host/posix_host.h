@@ -7,6 +7,7 @@
 
 #include "platform/host/fd_line.h"
 #include "platform/host/host.h"
+#include "platform/host/posix_clock.h"
 #include "platform/host/posix_console.h"
 
 namespace host {

@@ -1,0 +1,24 @@
+#pragma once
+// The host clock as MS-DOS's time of day (2Ch) gives it. The PC's clock advances in ticks of
+// 55 ms, 18.2 a second: so a reading is kept for one tick and answered from again, which spares
+// the host's time of day and its local time conversion for every read in a program's
+// per-character loop; a read then costs a look at the coarse monotonic clock.
+
+#include <cstdint>
+
+#include "platform/host/host.h"
+
+namespace host {
+
+class PosixClock : public Clock {
+  public:
+    static constexpr long tick_us = 54925;  // 65536 periods of the PC timer's 1.193182 MHz
+
+    uint32_t hundredths_since_midnight() override;
+
+  private:
+    long read_at_us_ = -tick_us;  // the coarse monotonic time of the kept reading
+    uint32_t kept_ = 0;
+};
+
+}  // namespace host
