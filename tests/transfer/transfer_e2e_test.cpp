@@ -14,6 +14,7 @@
 
 #include "tests/support/program_sessions.h"
 #include "tests/support/pty_session_relay.h"
+#include "tests/support/small_disk.h"
 
 namespace tarnel::test {
 namespace {
@@ -359,6 +360,32 @@ INSTANTIATE_TEST_SUITE_P(
                     LossCase{"LineLoss", nullptr, false}, LossCase{"AbortKeep", "\x05", true},
                     LossCase{"CancelKeep", "\x18", true}, LossCase{"LineLossKeep", nullptr, true}),
     [](const testing::TestParamInfo<LossCase>& info) { return info.param.name; });
+
+// The receiver's drive B: is a tmpfs of 256 KiB and a 600 KB file comes, to replace an old one
+// there (WARNING OFF): the transfer fails with a word on both sides, the part that came is
+// removed and the old file is as it was.
+TEST_F(Transfer, AFullDiskFailsTheTransferAndKeepsTheOldFile) {
+    const fs::path small = new_directory();
+    const SmallDisk disk(small, 256, SmallDisk::writable);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.why_not();
+    }
+    write_file(small / "BIG.BIN", "the old file");
+    start({"--drive", "B=" + small.string()});
+    put("BIG.BIN", binary_of(600000, 41));
+    transfer("send big.bin", "receive b:", {"set warning off"});
+    EXPECT_TRUE(receiver_shown().has("?Disk full"));
+    EXPECT_TRUE(receiver_shown().has("Failed"));
+    EXPECT_TRUE(sender_shown().has("?Unable to receive data"));
+    EXPECT_TRUE(sender_shown().has("Failed"));
+    EXPECT_EQ(read_file(small / "BIG.BIN"), "the old file");
+    size_t entries = 0;  // none is left aside
+    for (const auto& entry : fs::directory_iterator(small)) {
+        EXPECT_EQ(entry.path().filename(), "BIG.BIN");
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
 
 TEST_F(Transfer, ReceiveWithANameAndWithADrive) {
     const fs::path other = new_directory();
