@@ -210,6 +210,10 @@ TEST_P(FastHost, ACatOfFiveMegabytesArrivesWholeInTheLog) {
         command(session, flow_control ? "set flow-control xon/xoff" : "set flow-control none"));
     ASSERT_TRUE(command(session, "log session.log"));
     ASSERT_TRUE(session.send("connect\r"));
+    // The firmware drops what comes before CONNECT: the shell's first prompt may be gone, a
+    // new one is asked for.
+    ASSERT_TRUE(session.expect("C to return to PC]"));
+    ASSERT_TRUE(session.send("\r"));
     ASSERT_TRUE(session.expect("far$ "));
     ASSERT_TRUE(session.send("cat " + (directory_ / "big.txt").string() + "; echo END-OF-''CAT\r"));
     ASSERT_TRUE(session.expect("END-OF-CAT\r\n", std::chrono::seconds(300)));
