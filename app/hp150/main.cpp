@@ -7,6 +7,7 @@ namespace {
 // The program writes the HP-150 console's escapes; the console in front of the host's
 // terminal turns them into ANSI.
 void run_on_hp150() {
+    dos::use_alternate_screen();
     hp150::ConsoleInstallation console;
     tarnel::program_main();
 }

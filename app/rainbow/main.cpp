@@ -9,6 +9,7 @@ rainbow::MachineSetup setup;
 // The program runs on the Rainbow: its serial controller on COM1's line, its firmware and
 // its VT100 console in front of the host terminal.
 void run_on_rainbow() {
+    dos::use_alternate_screen();
     rainbow::RainbowMachine machine(setup);
     tarnel::program_main();
 }

@@ -53,6 +53,11 @@ void set_command_tail(const std::string& text);
 // takes it away too. It must live as long as it is installed.
 void install_console(host::Console* replacement);
 
+// For a build that draws a full screen of its own: the host terminal's alternate screen holds it
+// from now on while the program runs, and the user's screen comes back at every way out, with
+// the names of the lines told again after it.
+void use_alternate_screen();
+
 // The host line wired to COM1 (port 1) or COM2 (port 2), for a build that drives the serial
 // hardware itself; nullptr when none is.
 host::Line* com_line(int port);

@@ -38,6 +38,9 @@ void open_lines(const PcOptions& options, host::PosixHost& host) {
     }
 }
 
+constexpr char alternate_screen_on[] = "\x1b[?1049h";  // DECSET 1049: save, switch, clear
+constexpr char alternate_screen_off[] = "\x1b[?1049l";
+
 int run_on_host(const PcOptions& options, void (*program)()) {
     host::PosixHost host(STDIN_FILENO, STDOUT_FILENO);
     open_lines(options, host);
@@ -50,15 +53,23 @@ int run_on_host(const PcOptions& options, void (*program)()) {
         status = run_program(program);
     } catch (const std::exception& failure) {
         host::restore_terminal();
+        host::leave_screen();
         std::fprintf(stderr, "\nfatal error: %s\n", failure.what());
         status = exit_fatal;
     }
     host::restore_terminal();
+    if (host::leave_screen()) {
+        std::fputs(host::line_announcements().c_str(), stderr);
+    }
     stop_machine();
     return status;
 }
 
 }  // namespace
+
+void use_alternate_screen() {
+    host::use_own_screen(alternate_screen_on, alternate_screen_off);
+}
 
 int run_pc(int argc, char** argv, void (*program)(), const char* version) {
     PcOptions options;

@@ -25,6 +25,12 @@ namespace host {
 
 namespace {
 
+std::string announcements;
+
+}  // namespace
+
+namespace {
+
 constexpr long answer_wait_ms = 2000;  // for a device server's first answer
 
 bool parse_number(const std::string& text, unsigned long limit, unsigned long& value) {
@@ -201,8 +207,10 @@ std::unique_ptr<FdLine> open_pty(const LineSpec& spec, const char* port_name, st
         line->set_speed(spec.baud);
     }
     emulate_framing(*line, spec.framing);
-    std::fprintf(stderr, "%s is %s\n", port_name, name);
+    const std::string announcement = std::string(port_name) + " is " + name + "\n";
+    std::fputs(announcement.c_str(), stderr);
     std::fflush(stderr);
+    announcements += announcement;
     return line;
 }
 
@@ -310,6 +318,10 @@ std::unique_ptr<FdLine> open_line(const LineSpec& spec, const char* port_name, s
             break;
     }
     return open_device(spec, error);
+}
+
+const std::string& line_announcements() {
+    return announcements;
 }
 
 }  // namespace host

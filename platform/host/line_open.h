@@ -35,5 +35,7 @@ bool parse_line_spec(const std::string& text, LineSpec& spec);
 // Opens the line; on failure nullptr and the reason in error. A pty tells its name on stderr
 // as "<port_name> is /dev/pts/N".
 std::unique_ptr<FdLine> open_line(const LineSpec& spec, const char* port_name, std::string& error);
+// Every such line told so far, to be told again where the screen that showed it is gone.
+const std::string& line_announcements();
 
 }  // namespace host

@@ -238,8 +238,10 @@ void use_own_screen(const char* enter, const char* leave) {
     show_own_screen();
 }
 
-void leave_screen() {
+bool leave_screen() {
+    const bool shown = own_screen.shown != 0;
     hide_own_screen();
+    return shown;
 }
 
 }  // namespace host

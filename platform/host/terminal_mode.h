@@ -34,7 +34,7 @@ bool end_requested();
 // now, leave on the way out (leave_screen, and by the handlers of the ending and fatal
 // signals, before the modes are put back) and around a stop. Both live as long as the program.
 void use_own_screen(const char* enter, const char* leave);
-// Gives the user's screen back; harmless when there is none or it was given back already.
-void leave_screen();
+// Gives the user's screen back; false when there is none or it was given back already.
+bool leave_screen();
 
 }  // namespace host
