@@ -13,6 +13,7 @@
 #include "unboo/data_decoder.h"
 #include "unboo/messages.h"
 #include "unboo/name_line.h"
+#include "unboo/output_file.h"
 #include "unboo/output_name.h"
 #include "unboo/output_writer.h"
 #include "unboo/time_of_day.h"
@@ -96,20 +97,24 @@ void decode_data(std::FILE* in, std::string_view rest, const OutputWriter& write
     }
 }
 
-// Decodes the data lines into the output file `name` and closes it.
-bool write_output(std::FILE* in, std::string_view rest, File out, const std::string& name,
+// Decodes the data lines into the output file `name`, closes it and gives it its name.
+bool write_output(std::FILE* in, std::string_view rest, OutputFile& out, const std::string& name,
                   bool& groups_dropped) {
-    OutputWriter writer(out.get());
+    OutputWriter writer(out.stream());
     DataDecoder decoder(writer);
     decode_data(in, rest, writer, decoder);
     if (std::ferror(in)) {
         report_error(cannot_read_text, std::strerror(errno));
         return false;
     }
-    const bool closed = std::fclose(out.release()) == 0;
+    const bool closed = out.close();
     if (writer.failed() || !closed) {
         report_error(cannot_write_text,
                      with_reason(name, writer.failed() ? writer.write_error() : errno));
+        return false;
+    }
+    if (!out.put_in_place()) {
+        report_error(cannot_create_text, with_reason(name, errno));
         return false;
     }
     groups_dropped = writer.groups_dropped();
@@ -138,10 +143,17 @@ int run() {
     if (!name_accepted(name)) {
         return exit_failed;
     }
+    // What holds the name is replaced, a link itself and not what it points at; a directory
+    // cannot be.
     std::error_code unused;
-    const bool replacing = std::filesystem::exists(name, unused);
-    File out(std::fopen(name.c_str(), "wb"));
-    if (!out) {
+    const std::filesystem::file_status holder = std::filesystem::symlink_status(name, unused);
+    if (std::filesystem::is_directory(holder)) {
+        report_error(cannot_create_text, with_reason(name, EISDIR));
+        return exit_failed;
+    }
+    const bool replacing = std::filesystem::exists(holder);
+    OutputFile out(name);
+    if (!out.create()) {
         report_error(cannot_create_text, with_reason(name, errno));
         return exit_failed;
     }
@@ -150,7 +162,7 @@ int run() {
     }
     print_line(stdout, outputting_to_text, name);
     bool groups_dropped = false;
-    if (!write_output(in.get(), rest, std::move(out), name, groups_dropped)) {
+    if (!write_output(in.get(), rest, out, name, groups_dropped)) {
         return exit_failed;
     }
     print_line(stdout, processing_complete_text,

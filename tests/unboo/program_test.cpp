@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tests/support/case_name.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -146,15 +148,27 @@ TEST(UnbooProgram, CutGroupIsReportedAndTheRestDecoded) {
     EXPECT_EQ(run.out_lines.back(), "Output in CUT.BIN");
 }
 
-TEST(UnbooProgram, FailedWriteIsReported) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full to make writes fail";
+// A boot file of 30 groups a line: 90 bytes of output for each of its 122-byte lines.
+std::string boot_file_of(const std::string& name, int lines) {
+    std::string text = name + "\r\n";
+    for (int line = 0; line < lines; ++line) {
+        text += std::string(120, 'o') + "\r\n";
     }
-    const UnbooProgramDir dir;
-    write_file(dir.work() / "MSTARNEL.BOO", "FULL.BIN\r\n0000\r\n");
-    fs::create_symlink("/dev/full", dir.work() / "FULL.BIN");
+    return text;
+}
 
-    const ProgramRun run = dir.run();
+// The host refuses files past 4,000 bytes, as a full disk would: the old file of the name is
+// as it was, and nothing else is left.
+TEST(UnbooProgram, FailedWriteIsReportedAndLeavesNothing) {
+    const UnbooProgramDir dir;
+    write_file(dir.work() / "MSTARNEL.BOO", boot_file_of("FULL.BIN", 100));  // 9,000 bytes
+    write_file(dir.work() / "FULL.BIN", "the old file");
+    const std::set<std::string> before = dir.contents();
+
+    const ProgramRun run = [&] {
+        const tarnel::test::FileSizeLimit limit(4000);
+        return dir.run();
+    }();
 
     EXPECT_FALSE(run.succeeded);
     ASSERT_EQ(run.err_lines.size(), 1u);
@@ -162,6 +176,50 @@ TEST(UnbooProgram, FailedWriteIsReported) {
         << run.err_lines[0];
     ASSERT_FALSE(run.out_lines.empty());
     EXPECT_EQ(run.out_lines.back(), "Outputting to FULL.BIN");
+    EXPECT_EQ(read_file(dir.work() / "FULL.BIN"), "the old file");
+    EXPECT_EQ(dir.contents(), before);
+}
+
+// The same on a disk that is full for real: a tmpfs the test mounts as the directory.
+TEST(UnbooProgram, OnAFullDiskLeavesNoPartialOutput) {
+    const UnbooProgramDir dir;
+    const tarnel::test::SmallDisk disk(dir.work(), 64, tarnel::test::SmallDisk::writable);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.why_not();
+    }
+    // 49 KB that decode to 36 KB, on 64 KiB.
+    write_file(dir.work() / "MSTARNEL.BOO", boot_file_of("FULL.BIN", 400));
+    const std::set<std::string> before = dir.contents();
+
+    const ProgramRun run = dir.run();
+
+    EXPECT_FALSE(run.succeeded);
+    ASSERT_EQ(run.err_lines.size(), 1u);
+    EXPECT_EQ(run.err_lines[0].rfind("?Cannot write output file FULL.BIN: ", 0), 0u)
+        << run.err_lines[0];
+    EXPECT_EQ(dir.contents(), before);
+}
+
+// Links named as the output, to a file outside and to nothing: each is replaced by the output,
+// and nothing outside the directory changes.
+TEST(UnbooProgram, ALinkNamedAsTheOutputIsReplacedNotFollowed) {
+    const UnbooProgramDir dir;
+    const TemporaryDirectory outside("unboo-outside");
+    write_file(outside / "target.bin", "outside");
+    for (const auto& [name, target] :
+         {std::pair{"LINKED.BIN", "target.bin"}, std::pair{"DANGLING.BIN", "nothing.bin"}}) {
+        SCOPED_TRACE(name);
+        fs::create_symlink(outside / target, dir.work() / name);
+        write_file(dir.work() / "MSTARNEL.BOO", std::string(name) + "\r\n0000\r\n");
+
+        const ProgramRun run = dir.run();
+
+        EXPECT_TRUE(run.succeeded) << (run.err_lines.empty() ? "" : run.err_lines[0]);
+        EXPECT_FALSE(fs::is_symlink(dir.work() / name));
+        EXPECT_EQ(read_file(dir.work() / name), "\0\0\0"s);
+    }
+    EXPECT_EQ(read_file(outside / "target.bin"), "outside");
+    EXPECT_FALSE(fs::exists(outside / "nothing.bin"));
 }
 
 struct RefusalCase {
