@@ -24,6 +24,7 @@ void control_c_handler() {
         return;
     }
     process.interrupt_flag = 'C';
+    process.control_c_in_macros = 1;
     protocol_state.transfer_state = 'A';
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/handlers.h"
 #include "app/macro_table.h"
+#include "core/process_state.h"
 #include "parser/command_line.h"
 #include "parser/parser.h"
 #include "parser/take_stack.h"
@@ -14,6 +15,9 @@ constexpr char define_help[] = " Specify macro name followed by body of macro $"
 constexpr char too_many_message[] = "\r\n?Too many macros$";
 constexpr char no_room_message[] = "\r\n?No room in table for macro$";
 constexpr char stack_full_message[] = "\r\n?No room in take stack to expand macro$";
+constexpr char too_deep_message[] = "\r\n?Macros call each other too deeply$";
+// Far beyond any chain of macros that ends by itself; one that runs itself reaches it at once.
+constexpr uint8_t chained_expansion_limit = 100;
 
 bool succeed_with(const char* message) {
     dos::display_string(message);  // 09h
@@ -57,12 +61,22 @@ bool handle_define() {
     return true;
 }
 
-// DO only queues the body; its commands run through the main loop once DO has returned.
+// DO only queues the body; its commands run through the main loop once DO has returned. A
+// macro that runs itself would spin for ever without reading a key: every expansion looks for
+// a Control-C (which ends the chain silently), and the chain has a limit.
 bool handle_do() {
     uint16_t number = 0;
     if (!comnd_read_keyword(macro_name_table(), nullptr, number) || !comnd_read_confirm()) {
         return false;
     }
+    dos::input_status();  // 0Bh, for its Control-C check
+    if (process.control_c_in_macros) {
+        return true;
+    }
+    if (take_stack.chained_expansions >= chained_expansion_limit) {
+        return succeed_with(too_deep_message);
+    }
+    ++take_stack.chained_expansions;
     const uint8_t* body = macro_body(number);
     if (!push_text_source(body + 1, body[0])) {
         return succeed_with(stack_full_message);

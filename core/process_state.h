@@ -16,6 +16,9 @@ struct ProcessState {
     // failed or was interrupted, else 0.
     uint8_t exchange_failed = 0;
     volatile uint8_t interrupt_flag = 0;  // 0, or 'C', 'E', 'X', 'Z'
+    // A Control-C since a line last came from the keyboard or a file: interrupt_flag starts
+    // afresh with every command, and a chain of macros reads no keys.
+    volatile uint8_t control_c_in_macros = 0;
     char path_value[path_value_size] = "";
     char comspec_value[comspec_value_size] = "\\command.com";
     uint8_t disk_transfer_buffer[disk_transfer_size] = {};

@@ -44,6 +44,7 @@ SourceChar read_source_character() {
     if (!take_stack_empty()) {
         return {next_source_character(), false};
     }
+    end_macro_chain();
     uint8_t c = read_keyboard();
     if (c == control_c) {
         echo_typed({c, true});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/process_state.h"
 #include "core/settings.h"
 
 namespace tarnel {
@@ -58,6 +59,9 @@ Taken take_raw_character() {
         if (frame.left_in_source == 0) {
             return {end_top_source(), true};
         }
+    }
+    if (frame.kind != frame_kind_memory) {
+        end_macro_chain();
     }
     uint8_t c = *frame.next++;
     --frame.left_in_buffer;
@@ -159,6 +163,11 @@ bool push_text_source(const uint8_t* text, uint8_t length) {
     frame->left_in_source = length;
     push_frame();
     return true;
+}
+
+void end_macro_chain() {
+    take_stack.chained_expansions = 0;
+    process.control_c_in_macros = 0;
 }
 
 void reset_take_stack() {

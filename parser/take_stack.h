@@ -33,6 +33,9 @@ struct TakeFrame {
 struct TakeStack {
     TakeFrame frames[take_stack_depth];
     uint8_t level = 0;  // frames in use; 0 means the keyboard is the command source
+    // Macros expanded since a line last came from the keyboard or a file: a macro that runs
+    // itself never comes back to either.
+    uint8_t chained_expansions = 0;
 };
 
 extern TakeStack take_stack;
@@ -53,6 +56,9 @@ bool push_text_source(const uint8_t* text, uint8_t length);
 
 // The name under which DOS finds name (as given, or in a PATH directory). DOS 2 only.
 bool find_on_path(const char* name, char (&found)[path_name_size]);
+
+// A line comes from the keyboard or a file: the macros it runs start a new chain.
+void end_macro_chain();
 
 void reset_take_stack();
 

@@ -4,6 +4,7 @@
 
 #include "core/process_state.h"
 #include "parser/take_stack.h"
+#include "platform/dos/dos.h"
 
 namespace tarnel {
 
@@ -13,6 +14,7 @@ constexpr char startup_file_name[] = "MSTARNEL.INI";
 constexpr uint8_t implicit_exit[] = {'\r', 'e', 'x', 'i', 't', '\r'};
 constexpr size_t tail_room = take_buffer_size - sizeof implicit_exit;  // 122
 constexpr size_t tail_text_room = 127;  // the tail's text after its length byte at 80h
+constexpr uint8_t usage_exit_status = 2;
 
 dos::Fcb startup_file_template() {
     dos::Fcb fcb = {};
@@ -22,20 +24,14 @@ dos::Fcb startup_file_template() {
     return fcb;
 }
 
-// A tail too long for the buffer keeps only the commands that fit whole (up to the last comma
-// within the room); the command that would have been cut is dropped rather than run in part,
-// and the implicit EXIT still follows.
-size_t fitting_length(const uint8_t* text, size_t length) {
-    if (length <= tail_room) {
-        return length;
-    }
-    const uint8_t* last_comma = nullptr;
-    for (const uint8_t* p = text; p < text + tail_room; ++p) {
-        if (*p == ',') {
-            last_comma = p;
-        }
-    }
-    return last_comma == nullptr ? 0 : static_cast<size_t>(last_comma - text);
+// Part of a tail would run commands other than the ones given: a tail longer than the buffer
+// holds is refused, on standard error, and the program ends as for a usage error.
+[[noreturn]] void refuse_long_tail() {
+    static const char message[] =
+        "Command text too long: at most 122 characters fit after the options\r\n";
+    static_assert(tail_room == 122);
+    dos::write_handle(dos::stderr_handle, message, sizeof message - 1);  // 40h
+    dos::terminate(usage_exit_status);                                   // 4Ch
 }
 
 }  // namespace
@@ -48,11 +44,13 @@ void push_command_line() {
         ++text;
         --length;
     }
+    if (length > tail_room) {
+        refuse_long_tail();
+    }
     TakeFrame* frame = next_free_frame();
     if (length == 0 || frame == nullptr) {
         return;
     }
-    length = fitting_length(text, length);
     uint8_t* out = std::replace_copy(text, text + length, frame->buffer, ',', '\r');
     std::copy(std::begin(implicit_exit), std::end(implicit_exit), out);
     frame->kind = frame_kind_memory;

@@ -1,3 +1,5 @@
+#include "core/keyboard_end.h"
+#include "core/process_state.h"
 #include "core/settings.h"
 #include "core/system_layer.h"
 #include "parser/parser.h"
@@ -47,12 +49,24 @@ void fill_terminal_settings() {
     block.escape_character = settings.escape_char;
 }
 
-uint8_t wait_for_key() {
+// Nothing once the keyboard has ended.
+std::optional<uint8_t> wait_for_key() {
     for (;;) {
         if (const auto key = dos::direct_console_input()) {  // 06h
-            return *key;
+            return key;
+        }
+        if (keyboard_ended()) {
+            return std::nullopt;
         }
     }
+}
+
+// The terminal or an escape command came back because the keyboard has ended: no key can end
+// the connection any more, so the program ends as EXIT would.
+bool end_as_exit() {
+    close_session_log_on_exit();
+    process.exit_requested = 1;
+    return true;
 }
 
 }  // namespace
@@ -69,7 +83,11 @@ bool handle_connect() {
         terminal_settings.flags |= terminal_screen_intact;
         AfterEscape after = AfterEscape::next_key;
         while (after == AfterEscape::next_key) {
-            after = run_escape_command(wait_for_key());
+            const std::optional<uint8_t> key = wait_for_key();
+            if (!key) {
+                return end_as_exit();
+            }
+            after = run_escape_command(*key);
         }
         if (after == AfterEscape::end_connection) {
             return true;

@@ -14,6 +14,7 @@ class ConsoleDevice : public Device {
     Result<uint16_t> read(uint8_t* buffer, uint16_t count) override;
     Result<uint16_t> write(const uint8_t* data, uint16_t count) override;
     bool input_ready() override;
+    bool input_ended() override;
 
   private:
     static constexpr size_t line_size = 128;
@@ -45,6 +46,15 @@ class ComDevice : public Device {
 
   private:
     int port_;
+};
+
+// Where the standard error handle writes: the host's standard error. It has no name to be
+// opened by.
+class StandardErrorDevice : public Device {
+  public:
+    Result<uint16_t> read(uint8_t*, uint16_t) override { return {0, 0}; }
+    Result<uint16_t> write(const uint8_t* data, uint16_t count) override;
+    bool input_ready() override { return false; }
 };
 
 // PRN: what --printer names (or nothing).

@@ -72,6 +72,11 @@ void fast_console_output(uint8_t c) {  // interrupt 29h
     write_byte(c);
 }
 
+bool input_status() {  // 0Bh
+    check_control_c();
+    return console().key_waiting();
+}
+
 void display_string(const char* dollar_text) {  // 09h
     check_control_c();
     size_t length = 0;

@@ -63,6 +63,10 @@ Result<uint16_t> ConsoleDevice::write(const uint8_t* data, uint16_t count) {
     return {count, 0};
 }
 
+bool ConsoleDevice::input_ended() {
+    return take_ >= end_ && console().input_ended();
+}
+
 bool ConsoleDevice::input_ready() {
     if (take_ < end_ || console().key_waiting()) {
         return true;

@@ -1,5 +1,5 @@
 #pragma once
-// The MS-DOS Control-C check of the console functions 01h, 02h, 08h, 09h (and handle I/O on
+// The MS-DOS Control-C check of the console functions 01h, 02h, 08h, 09h, 0Bh (and handle I/O on
 // CON): a Control-C that is seen shows "^C" and a new line, then calls the interrupt 23h
 // handler in force. When the handler returns, the function goes on as if nothing happened.
 

@@ -22,6 +22,7 @@ NulDevice nul_device;
 ComDevice com1_device(1);
 ComDevice com2_device(2);
 PrinterDevice printer_device;
+StandardErrorDevice standard_error_device;
 
 struct DeviceEntry {
     const char* name;
@@ -29,11 +30,12 @@ struct DeviceEntry {
     Device* builtin;
 };
 
-// AUX and LPT1 are other names of COM1 and PRN.
+// AUX and LPT1 are other names of COM1 and PRN; standard error has no name.
 DeviceEntry device_table[] = {
-    {"CON", 0, &console_device}, {"NUL", 1, &nul_device}, {"COM1", 2, &com1_device},
-    {"COM2", 3, &com2_device},   {"AUX", 2, nullptr},     {"PRN", 5, &printer_device},
-    {"LPT1", 5, nullptr},
+    {"CON", 0, &console_device}, {"NUL", 1, &nul_device},
+    {"COM1", 2, &com1_device},   {"COM2", 3, &com2_device},
+    {"AUX", 2, nullptr},         {"PRN", 5, &printer_device},
+    {"LPT1", 5, nullptr},        {nullptr, standard_error_device_id, &standard_error_device},
 };
 constexpr int device_table_size = sizeof device_table / sizeof device_table[0];
 
@@ -42,7 +44,8 @@ Device* installed[device_table_size] = {};
 DeviceId find_base_name(const char* base, size_t length) {
     for (DeviceId id = 0; id < device_table_size; ++id) {
         const char* name = device_table[id].name;
-        if (std::strlen(name) == length && equal_ignoring_case(name, base, length)) {
+        if (name != nullptr && std::strlen(name) == length &&
+            equal_ignoring_case(name, base, length)) {
             return device_table[id].place;
         }
     }

@@ -18,6 +18,8 @@ class Device {
     virtual Result<uint16_t> write(const uint8_t* data, uint16_t count) = 0;
     // 44h/06h: input waiting.
     virtual bool input_ready() = 0;
+    // 44h/00h, bit 6 clear: the device's input has ended.
+    virtual bool input_ended() { return false; }
     // 44h/02h and 44h/03h; devices without a control channel refuse (error 1).
     virtual Result<uint16_t> read_control(uint8_t* buffer, uint16_t count);
     virtual Result<uint16_t> write_control(const uint8_t* data, uint16_t count);
@@ -26,6 +28,8 @@ class Device {
 // A device's place in the table; stays the same when a device is replaced.
 using DeviceId = int;
 constexpr DeviceId no_device = -1;
+// The device of the standard error handle, which no name opens.
+constexpr DeviceId standard_error_device_id = 7;
 
 // The device a name stands for, as MS-DOS recognises it: any drive, directory and extension
 // around the device name are ignored, as is a colon after it ("COM1", "com1:", "A:\COM1.TXT").

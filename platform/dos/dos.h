@@ -10,7 +10,7 @@
 
 namespace dos {
 
-// ---- Console (the Control-C check runs where MS-DOS runs it: 01h, 02h, 08h, 09h) ----
+// ---- Console (the Control-C check runs where MS-DOS runs it: 01h, 02h, 08h, 09h, 0Bh) ----
 uint8_t read_char_echo();                       // 01h
 void display_char(uint8_t c);                   // 02h
 void aux_output(uint8_t c);                     // 04h, to COM1
@@ -21,6 +21,7 @@ uint8_t read_char_raw();                        // 07h, no echo, no Control-C ch
 uint8_t read_char_checked();                    // 08h, no echo, with Control-C check
 void display_string(const char* dollar_text);   // 09h, up to the "$"
 void fast_console_output(uint8_t c);            // interrupt 29h, no Control-C check
+bool input_status();                            // 0Bh, with Control-C check; a key is waiting
 
 // ---- Drives (0 = A) ----
 uint8_t select_disk(uint8_t drive);  // 0Eh; returns the number of drive letters
@@ -105,13 +106,18 @@ struct Result {
 enum AccessMode : uint8_t { access_read = 0, access_write = 1, access_read_write = 2 };
 enum SeekOrigin : uint8_t { seek_start = 0, seek_current = 1, seek_end = 2 };
 
-Result<Handle> open_handle(const char* name, uint8_t access);                          // 3Dh
-Result<Handle> create_handle(const char* name, uint16_t attributes);                   // 3Ch
-uint16_t close_handle(Handle h);                                                       // 3Eh
-Result<uint16_t> read_handle(Handle h, void* buffer, uint16_t count);                  // 3Fh
-Result<uint16_t> write_handle(Handle h, const void* buffer, uint16_t count);           // 40h
-Result<uint32_t> seek_handle(Handle h, int32_t offset, uint8_t origin);                // 42h
-Result<uint16_t> get_attributes(const char* name);                                     // 43h mode 0
+Result<Handle> open_handle(const char* name, uint8_t access);                 // 3Dh
+Result<Handle> create_handle(const char* name, uint16_t attributes);          // 3Ch
+uint16_t close_handle(Handle h);                                              // 3Eh
+Result<uint16_t> read_handle(Handle h, void* buffer, uint16_t count);         // 3Fh
+Result<uint16_t> write_handle(Handle h, const void* buffer, uint16_t count);  // 40h
+Result<uint32_t> seek_handle(Handle h, int32_t offset, uint8_t origin);       // 42h
+Result<uint16_t> get_attributes(const char* name);                            // 43h mode 0
+// 44h/00h: the device information word. A device has bit 7 set, and bit 6 set until its
+// input ends; a file has bit 7 clear (no other bit of it is kept).
+constexpr uint16_t device_bit = 0x80;
+constexpr uint16_t input_not_ended_bit = 0x40;
+Result<uint16_t> device_information(Handle h);                                         // 44h/00h
 Result<bool> input_ready(Handle h);                                                    // 44h/06h
 Result<uint16_t> read_control_channel(Handle h, void* buffer, uint16_t count);         // 44h/02h
 Result<uint16_t> write_control_channel(Handle h, const void* buffer, uint16_t count);  // 44h/03h

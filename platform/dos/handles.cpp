@@ -76,7 +76,7 @@ void reset_handles() {
     }
     handles[stdin_handle] = {true, device_named("CON"), -1, access_read_write};
     handles[stdout_handle] = {true, device_named("CON"), -1, access_read_write};
-    handles[stderr_handle] = {true, device_named("CON"), -1, access_read_write};
+    handles[stderr_handle] = {true, standard_error_device_id, -1, access_read_write};
     handles[aux_handle] = {true, device_named("AUX"), -1, access_read_write};
     handles[printer_handle] = {true, device_named("PRN"), -1, access_read_write};
 }

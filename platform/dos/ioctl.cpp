@@ -1,4 +1,5 @@
-// 44h device control: 06h input status, 02h and 03h the control channel.
+// 44h device control: 00h device information, 06h input status, 02h and 03h the control
+// channel.
 
 #include <cstdio>
 
@@ -7,6 +8,19 @@
 #include "platform/host/files.h"
 
 namespace dos {
+
+Result<uint16_t> device_information(Handle h) {  // 44h/00h
+    OpenHandle* entry = open_handle_entry(h);
+    if (entry == nullptr) {
+        return {0, error_invalid_handle};
+    }
+    if (entry->device == no_device) {
+        return {0, 0};
+    }
+    return {static_cast<uint16_t>(device_bit |
+                                  (device(entry->device).input_ended() ? 0 : input_not_ended_bit)),
+            0};
+}
 
 // A file is ready until its pointer reaches its end.
 Result<bool> input_ready(Handle h) {  // 44h/06h

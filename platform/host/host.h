@@ -25,6 +25,9 @@ class Console {
     // The screen's width in columns; 0 when the screen has none that is known (a file, a
     // pipe).
     virtual int columns() { return 0; }
+    // The keyboard's input has ended (one that is no terminal read to its end, or a terminal
+    // hung up) and none of it is left: no key will come. A keyboard that cannot end says no.
+    virtual bool input_ended() { return false; }
 };
 
 // One serial line: a device, a pseudo-terminal, a socket or an inherited descriptor.
@@ -61,6 +64,8 @@ class Host {
     virtual Line* line(int port) = 0;
     // What the program sends to PRN.
     virtual void printer_write(const uint8_t* data, size_t count) = 0;
+    // What the program writes to MS-DOS's standard error handle.
+    virtual void error_write(const uint8_t* data, size_t count) = 0;
     // Called on every "nothing waiting" answer the program gets (no key, no line input). The
     // host may block here briefly, until something arrives, so that a polling program stays
     // cheap.

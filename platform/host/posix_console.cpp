@@ -90,6 +90,13 @@ std::optional<uint8_t> PosixConsole::poll_key() {
     return take();
 }
 
+bool PosixConsole::input_ended() {
+    if (!buffered() && !ended_) {
+        fill_unless_just_checked();
+    }
+    return !buffered() && ended_;
+}
+
 bool PosixConsole::key_waiting() {
     return buffered() || fill_unless_just_checked();
 }

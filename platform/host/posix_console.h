@@ -36,6 +36,7 @@ class PosixConsole : public Console {
     void write(const uint8_t* data, size_t count) override;
     // Asked of the terminal at most every columns_check_us.
     int columns() override;
+    bool input_ended() override;
 
     // Called before the console blocks waiting for a key (the host sends the lines' held
     // output then).

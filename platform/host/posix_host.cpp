@@ -66,6 +66,12 @@ void PosixHost::printer_write(const uint8_t* data, size_t count) {
     }
 }
 
+// After the screen output held so far, so the two keep their order on one terminal.
+void PosixHost::error_write(const uint8_t* data, size_t count) {
+    console_.flush();
+    write_all(STDERR_FILENO, data, count);
+}
+
 // Blocks on every second "nothing waiting" in a row with nothing moved in between (a loop
 // that checks the line and then the keyboard waits once a round), and only until the
 // keyboard or a line has something: a polling loop sleeps in poll(2), a character that

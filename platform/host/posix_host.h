@@ -25,6 +25,7 @@ class PosixHost : public Host {
     Clock& clock() override { return clock_; }
     Line* line(int port) override;
     void printer_write(const uint8_t* data, size_t count) override;
+    void error_write(const uint8_t* data, size_t count) override;
     void idle() override;
     bool end_requested() override { return console_.end_taken() && !console_.buffered(); }
 

@@ -20,6 +20,7 @@ class HpConsole : public host::Console {
     bool key_waiting() override { return terminal_.key_waiting(); }
     std::optional<uint8_t> wait_key() override { return terminal_.wait_key(); }
     bool take_control_c() override { return terminal_.take_control_c(); }
+    bool input_ended() override { return terminal_.input_ended(); }
     void write(const uint8_t* data, size_t count) override;
 
   private:

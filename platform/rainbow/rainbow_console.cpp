@@ -244,6 +244,11 @@ bool RainbowConsole::key_waiting() {
     return count_ > 0;
 }
 
+bool RainbowConsole::input_ended() {
+    collect();
+    return count_ == 0 && !parser_.pending() && terminal_.input_ended();
+}
+
 std::optional<uint8_t> RainbowConsole::wait_key() {
     for (;;) {
         collect();

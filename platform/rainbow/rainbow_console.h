@@ -50,6 +50,7 @@ class RainbowConsole : public host::Console, private KeyOut {
     // ---- host::Console ----
     std::optional<uint8_t> poll_key() override;
     bool key_waiting() override;
+    bool input_ended() override;
     std::optional<uint8_t> wait_key() override;
     bool take_control_c() override;
     void write(const uint8_t* data, size_t count) override;

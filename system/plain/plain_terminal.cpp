@@ -1,5 +1,6 @@
 #include "system/plain/plain_terminal.h"
 
+#include "core/keyboard_end.h"
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
 
@@ -26,6 +27,9 @@ void run_plain_terminal(const TerminalSettings& settings_block, ShowReceived sho
         take_received(block, show);
         std::optional<uint8_t> key = dos::direct_console_input();  // 06h
         if (!key) {
+            if (keyboard_ended()) {
+                return;
+            }
             continue;
         }
         if (*key == block.escape_character) {

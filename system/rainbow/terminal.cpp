@@ -5,6 +5,7 @@
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/key_codes.h"
+#include "core/keyboard_end.h"
 #include "system/rainbow/rainbow_build.h"
 #include "system/rainbow/terminal_state.h"
 
@@ -50,6 +51,10 @@ void sys_terminal(const TerminalSettings& settings_block) {
         show_received(block);
         std::optional<uint16_t> key = typed_key();
         if (!key) {
+            if (keyboard_ended()) {
+                save_screen();
+                return;
+            }
             continue;
         }
         if (leaves_terminal(*key, block)) {

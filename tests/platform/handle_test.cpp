@@ -230,6 +230,23 @@ TEST_F(Handles, PrinterNulAndConsole) {
     EXPECT_TRUE(pc.files().empty());
 }
 
+// Standard error is the host's, and no name opens it.
+TEST_F(Handles, StandardErrorGoesToTheHostsStandardError) {
+    EXPECT_EQ(dos::write_handle(dos::stderr_handle, "why\r\n", 5).value, 5);  // 40h
+    EXPECT_EQ(pc.errors(), "why\r\n");
+    EXPECT_EQ(pc.screen(), "");
+    EXPECT_FALSE(dos::open_handle("", dos::access_write).ok());  // 3Dh
+}
+
+TEST_F(Handles, DeviceInformationTellsDevicesFilesAndTheirEnd) {
+    const auto console = dos::device_information(dos::stdin_handle);  // 44h/00h
+    ASSERT_TRUE(console.ok());
+    EXPECT_EQ(console.value, dos::device_bit | dos::input_not_ended_bit);
+    auto created = dos::create_handle("notes.txt", 0);           // 3Ch
+    EXPECT_EQ(dos::device_information(created.value).value, 0);  // 44h/00h
+    EXPECT_FALSE(dos::device_information(40).ok());              // 44h/00h
+}
+
 TEST_F(Handles, ConsoleReadTakesALineWithEditing) {
     pc.type("abx\bc\r");
     char buffer[16];

@@ -87,6 +87,10 @@ class FakePc::Keyboard : public host::Console {
         if (pc_.control_c_pending_ == 0) {
             return false;
         }
+        if (pc_.control_c_delay_ > 0) {
+            --pc_.control_c_delay_;
+            return false;
+        }
         --pc_.control_c_pending_;
         return true;
     }
@@ -238,6 +242,10 @@ host::Line* FakePc::line(int port) {
 
 void FakePc::printer_write(const uint8_t* data, size_t count) {
     printer_.append(reinterpret_cast<const char*>(data), count);
+}
+
+void FakePc::error_write(const uint8_t* data, size_t count) {
+    errors_.append(reinterpret_cast<const char*>(data), count);
 }
 
 void FakePc::run_idle_hooks() {

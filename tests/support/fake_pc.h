@@ -106,8 +106,12 @@ class FakePc : public host::Host {
     // ---- Keyboard ----
     void type(std::string_view keys);
     // A Control-C that MS-DOS's own check sees at the next console function that checks
-    // (01h, 02h, 08h, 09h, CON handle I/O): "^C", CR LF, then interrupt 23h.
-    void press_control_c() { ++control_c_pending_; }
+    // (01h, 02h, 08h, 09h, 0Bh, CON handle I/O): "^C", CR LF, then interrupt 23h. Pressed
+    // later: that many checks pass before it is there.
+    void press_control_c(int checks_before = 0) {
+        ++control_c_pending_;
+        control_c_delay_ = checks_before;
+    }
     size_t keys_left() const { return keys_.size(); }
     // Called on every idle poll (and once when a key is waited for and none is left); may
     // type keys, deliver line bytes, change the clock.
@@ -128,6 +132,8 @@ class FakePc : public host::Host {
     FakeLine& com1() { return com1_; }
     FakeLine& com2() { return com2_; }
     const std::string& printer() const { return printer_; }
+    // What the program wrote to MS-DOS's standard error handle.
+    const std::string& errors() const { return errors_; }
 
     // ---- Drives and files ----
     // The host directory of a drive letter; empty when it is no drive.
@@ -152,6 +158,7 @@ class FakePc : public host::Host {
     host::Clock& clock() override;
     host::Line* line(int port) override;
     void printer_write(const uint8_t* data, size_t count) override;
+    void error_write(const uint8_t* data, size_t count) override;
     void idle() override;
 
   private:
@@ -165,10 +172,12 @@ class FakePc : public host::Host {
 
     std::deque<uint8_t> keys_;
     int control_c_pending_ = 0;
+    int control_c_delay_ = 0;
     std::function<void(FakePc&)> on_idle_;
     std::string screen_;
     int screen_columns_ = 0;
     std::string printer_;
+    std::string errors_;
     uint32_t now_ = 12 * 60 * 60 * 100;  // noon
     uint32_t idle_limit_ = default_idle_limit;
     uint32_t idle_for_ = 0;

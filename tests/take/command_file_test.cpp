@@ -196,15 +196,28 @@ TEST_F(CommandFileTest, CommandTailRunsItsCommandsAndExits) {
     EXPECT_EQ(screen, generic_banner);
 }
 
-// A tail too long for the buffer keeps the commands that fit whole and still exits.
-TEST_F(CommandFileTest, OverlongCommandTailDropsTheCommandThatDoesNotFit) {
-    std::string tail = "set timer on,set prompt " + std::string(110, 'p');
-    pc.set_command_tail(tail);
-    pc.type("set bell off\r");
-    run("");
-    EXPECT_EQ(settings.timer, 1);
-    EXPECT_STREQ(settings.prompt, "Tarnel-MS>");
+// A tail too long for the buffer would run only part of what was given: nothing of it runs,
+// standard error says why, and the status is a usage error's. 122 characters still fit.
+TEST_F(CommandFileTest, OverlongCommandTailRunsNothingAndEndsWithStatusTwo) {
+    const auto tail_of = [](size_t length) {
+        return "set timer on" + std::string(length - 24, ',') + "set bell off";
+    };
+    pc.write_file("MSTARNEL.INI", "set warning off\r\n");
+    pc.set_command_tail(tail_of(123));
+    EXPECT_EQ(pc.run(program_main), 2);
+    EXPECT_EQ(pc.errors(),
+              "Command text too long: at most 122 characters fit after the options\r\n");
+    EXPECT_EQ(pc.screen(), generic_banner);
+    EXPECT_EQ(settings.timer, 0);
     EXPECT_EQ(settings.bell, 1);
+    EXPECT_EQ(settings.warning, 1);
+
+    reset_program_state();
+    pc.set_command_tail(tail_of(122));
+    EXPECT_EQ(pc.run(program_main), 0);
+    EXPECT_EQ(settings.timer, 1);
+    EXPECT_EQ(settings.bell, 0);
+    EXPECT_EQ(settings.warning, 0);
 }
 
 TEST_F(CommandFileTest, MissingStartUpFileSaysNothing) {

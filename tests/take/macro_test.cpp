@@ -77,6 +77,39 @@ TEST_F(MacroTest, SelfCallingMacroStopsAtFiveFrames) {
     EXPECT_TRUE(take_stack_empty());
 }
 
+// A macro that runs itself as its last line never piles up frames and never reads a key: the
+// chain of expansions ends at its limit with a message, and EXIT is read again.
+TEST_F(MacroTest, MacrosThatRunThemselvesEndAtALimit) {
+    for (const char* commands :
+         {"define loop do loop\rdo loop\r", "define a set bell off,do b\rdefine b do a\rdo a\r"}) {
+        SCOPED_TRACE(commands);
+        const std::string shown = fresh_session(std::string(commands) + "exit\r");
+        EXPECT_EQ(count_of(shown, "\r\n?Macros call each other too deeply"), 1);
+        EXPECT_TRUE(shown.ends_with(main_prompt + "exit\r")) << shown;
+        EXPECT_EQ(process.exit_requested, 1);
+    }
+}
+
+// The limit is for a chain that no line of the keyboard or of a file starts afresh.
+TEST_F(MacroTest, EveryLineOfACommandFileStartsANewChain) {
+    std::string lines;
+    for (int i = 0; i < 150; ++i) {
+        lines += "do x\r\n";
+    }
+    pc.write_file("MANY.CMD", lines + "set timer on\r\n");
+    const std::string shown = session("define x set bell off\rtake many.cmd\r");
+    EXPECT_EQ(count_of(shown, "?"), 0) << shown;
+    EXPECT_EQ(settings.timer, 1);
+}
+
+// MSTARNEL.INI runs the macro: no key is read while it runs itself, and the Control-C pressed
+// meanwhile ends it before the limit.
+TEST_F(MacroTest, ControlCEndsAMacroThatRunsItself) {
+    pc.write_file("MSTARNEL.INI", "define loop do loop\r\ndo loop\r\n");
+    pc.press_control_c(20);
+    EXPECT_EQ(run(""), generic_banner + "^C\r\n" + main_prompt);
+}
+
 TEST_F(MacroTest, DoFromACommandFileCountsItsFrame) {
     pc.write_file("CMDS.TXT", "do x\r\nset bell off\r\n");
     session("define x take cmds.txt\rdo x\r");
