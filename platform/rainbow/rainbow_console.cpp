@@ -244,8 +244,8 @@ bool RainbowConsole::key_waiting() {
     return count_ > 0;
 }
 
+// Keys the terminal holds and not yet collected keep its input from having ended.
 bool RainbowConsole::input_ended() {
-    collect();
     return count_ == 0 && !parser_.pending() && terminal_.input_ended();
 }
 

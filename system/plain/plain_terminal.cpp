@@ -8,15 +8,17 @@ namespace tarnel {
 
 namespace {
 
-void take_received(const TerminalSettings& block, ShowReceived show) {
+// False when nothing had arrived.
+bool take_received(const TerminalSettings& block, ShowReceived show) {
     std::optional<uint8_t> c = sys_port_input();
     if (!c) {
-        return;
+        return false;
     }
     show(*c & 0x7F);
     if ((block.flags & terminal_logging) && block.log_character != nullptr) {
         block.log_character(*c);
     }
+    return true;
 }
 
 }  // namespace
@@ -24,10 +26,11 @@ void take_received(const TerminalSettings& block, ShowReceived show) {
 void run_plain_terminal(const TerminalSettings& settings_block, ShowReceived show) {
     const TerminalSettings block = settings_block;
     for (;;) {
-        take_received(block, show);
+        const bool taken = take_received(block, show);
         std::optional<uint8_t> key = dos::direct_console_input();  // 06h
         if (!key) {
-            if (keyboard_ended()) {
+            // Looked at only while the line is quiet too: the look costs a DOS call.
+            if (!taken && keyboard_ended()) {
                 return;
             }
             continue;

@@ -2,10 +2,10 @@
 // VT100 screen, the log and the printer; what is typed is translated and sent, until the
 // plain escape character is typed.
 
+#include "core/keyboard_end.h"
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/key_codes.h"
-#include "core/keyboard_end.h"
 #include "system/rainbow/rainbow_build.h"
 #include "system/rainbow/terminal_state.h"
 
@@ -13,10 +13,11 @@ namespace tarnel {
 
 namespace {
 
-void show_received(const TerminalSettings& block) {
+// False when nothing had arrived.
+bool show_received(const TerminalSettings& block) {
     std::optional<uint8_t> received = sys_port_input();
     if (!received) {
-        return;
+        return false;
     }
     const uint8_t c = *received & 0x7F;
     if (rolled_back()) {
@@ -30,6 +31,7 @@ void show_received(const TerminalSettings& block) {
     if (terminal_state.printer_echo) {
         dos::printer_output(c);  // 05h
     }
+    return true;
 }
 
 bool leaves_terminal(uint16_t code, const TerminalSettings& block) {
@@ -48,10 +50,11 @@ void sys_terminal(const TerminalSettings& settings_block) {
     }
     terminal_state.used = true;
     for (;;) {
-        show_received(block);
+        const bool shown = show_received(block);
         std::optional<uint16_t> key = typed_key();
         if (!key) {
-            if (keyboard_ended()) {
+            // Looked at only while the line is quiet too: the look costs a DOS call.
+            if (!shown && keyboard_ended()) {
                 save_screen();
                 return;
             }
