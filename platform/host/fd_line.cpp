@@ -41,19 +41,19 @@ bool FdLine::fill() {
 }
 
 bool FdLine::read_available() {
-    ssize_t n = ::read(fd_, buffer_, buffer_size);
+    ssize_t n = ::read(fd_, io_.input_space(), LineBuffer::input_size);
     if (n <= 0) {
         ended_ = n == 0 || (errno != EINTR && errno != EAGAIN);
         return false;
     }
-    take_ = 0;
-    end_ = static_cast<size_t>(n);
+    size_t count = static_cast<size_t>(n);
     note_activity();
     if (codec_) {
-        end_ = codec_->decode(buffer_, end_);
+        count = codec_->decode(io_.input_space(), count);
         write_messages();
     }
-    return end_ > 0;
+    io_.taken_in(count);
+    return count > 0;
 }
 
 // Sends what is held; whether input is buffered or has come.
@@ -63,19 +63,21 @@ bool FdLine::look() {
 }
 
 size_t FdLine::read(uint8_t* buffer, size_t count) {
-    if (!look()) {
-        return 0;
+    if (io_.holding() || !io_.has_input()) {
+        if (!look()) {
+            return 0;
+        }
     }
-    size_t n = std::min(count, end_ - take_);
-    std::memcpy(buffer, buffer_ + take_, n);
-    take_ += n;
-    return n;
+    return io_.take(buffer, count);
 }
 
 // For a while after output left, the question answers from what is buffered only: the answer
 // to what just left cannot be here yet, and the host's idle wait that follows watches the line.
 // A loop that never reaches the idle wait learns of its input answer_wait_us late at most.
 bool FdLine::input_ready() {
+    if (!io_.holding() && io_.has_input()) {
+        return true;
+    }
     flush();
     return buffered() || (monotonic_us() - sent_at_us_ >= answer_wait_us && fill());
 }
@@ -85,11 +87,11 @@ bool FdLine::send(const uint8_t* data, size_t count) {
 }
 
 bool FdLine::flush() {
-    if (held_ == 0) {
+    if (!io_.holding()) {
         return true;
     }
-    const bool sent = send(output_, held_);
-    held_ = 0;
+    const bool sent = send(io_.held(), io_.held_count());
+    io_.sent();
     sent_at_us_ = monotonic_us();
     write_failed_ = write_failed_ || !sent;
     return sent;
@@ -127,15 +129,14 @@ bool FdLine::write_wire(const uint8_t* data, size_t count) {
     if (ended_) {
         return false;
     }
-    if (held_ + count > output_size && !flush()) {
+    if (!io_.has_room(count) && !flush()) {
         write_failed_ = false;
         return false;
     }
-    if (count >= output_size) {
+    if (count >= LineBuffer::output_size) {
         return send(data, count);
     }
-    std::memcpy(output_ + held_, data, count);
-    held_ += count;
+    io_.hold(data, count);
     if (write_failed_) {
         write_failed_ = false;
         return false;

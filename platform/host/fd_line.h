@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/host/host.h"
+#include "platform/host/line_buffer.h"
 #include "platform/host/line_codec.h"
 
 namespace host {
@@ -35,19 +36,17 @@ class FdLine : public Line {
     bool flush();
     // Takes what has arrived when the host has seen the line ready.
     void take_ready_input() {
-        if (!buffered() && !ended_) {
+        if (!io_.has_input() && !ended_) {
             read_available();
         }
     }
 
     int fd() const { return fd_; }
-    bool buffered() const { return take_ < end_; }
+    bool buffered() const { return io_.has_input(); }
     // The far end went away (end of file, hang-up): nothing more will arrive.
     bool ended() const { return ended_; }
 
   private:
-    static constexpr size_t buffer_size = 4096;
-    static constexpr size_t output_size = 4096;
     static constexpr long answer_wait_us = 1000;
     static constexpr size_t encode_chunk = 256;
     static constexpr long break_ms = 250;
@@ -69,11 +68,7 @@ class FdLine : public Line {
     bool is_socket_;
     int kept_fd_;
     bool ended_ = false;
-    uint8_t buffer_[buffer_size];
-    size_t take_ = 0;
-    size_t end_ = 0;
-    uint8_t output_[output_size];
-    size_t held_ = 0;
+    LineBuffer io_;
     long sent_at_us_ = -answer_wait_us;  // when held output last left
     bool write_failed_ = false;          // a flush failed: the next write reports it
 };
