@@ -8,78 +8,21 @@ usage: demo_transfer.py PROGRAM
 """
 
 import os
-import pty
 import random
 import re
-import select
 import shutil
-import signal
 import sys
 import tempfile
-import time
+
+import pty_console
 
 PROMPT = b"Tarnel-MS>"
 LIMIT = 120  # seconds for any one wait
 
 
-class Station:
-    """One program under a pseudo-terminal console of its own."""
-
-    def __init__(self, name, argv, directory, echo=False):
-        self.name = name
-        self.echo = echo
-        self.output = bytearray()
-        self.seen = 0
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(directory)
-            os.execv(argv[0], argv)
-
-    def type(self, keys):
-        os.write(self.fd, keys.encode())
-
-    def take(self):
-        try:
-            data = os.read(self.fd, 65536)
-        except OSError:  # the program has ended and its terminal is gone
-            data = b""
-        if self.echo and data:
-            sys.stdout.write(data.decode("latin-1"))
-            sys.stdout.flush()
-        self.output += data
-        return bool(data)
-
-    def close(self):
-        """Lets the program end after its EXIT, or ends it."""
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            if os.waitpid(self.pid, os.WNOHANG)[0]:
-                break
-            if select.select([self.fd], [], [], 0.1)[0] and not self.take():
-                continue
-        else:
-            os.kill(self.pid, signal.SIGTERM)
-            os.waitpid(self.pid, 0)
-        os.close(self.fd)
-
-
 def wait_for(stations, station, pattern):
-    """Reads every station (a console that is not read stops its program) until pattern shows
-    on station after what was matched before; returns the match."""
-    deadline = time.monotonic() + LIMIT
-    while True:
-        match = re.compile(pattern).search(bytes(station.output), station.seen)
-        if match:
-            station.seen = match.end()
-            return match
-        left = deadline - time.monotonic()
-        if left <= 0:
-            raise RuntimeError(f"{station.name}: {pattern!r} did not come; it showed:\n"
-                               + station.output.decode("latin-1"))
-        ready, _, _ = select.select([s.fd for s in stations], [], [], left)
-        for s in stations:
-            if s.fd in ready and not s.take() and s is station:
-                raise RuntimeError(f"{station.name} ended early")
+    """The next match of pattern on station, after what was matched before."""
+    return pty_console.wait_for(stations, station, pattern, LIMIT, station.seen)
 
 
 def make_files(directory):
@@ -108,12 +51,12 @@ def main():
     files = make_files(sending)
     stations = []
     try:
-        receiver = Station("receiver", [program, "--com1", "pty"], receiving)
+        receiver = pty_console.Console([program, "--com1", "pty"], receiving, "receiver")
         stations.append(receiver)
         line = wait_for(stations, receiver, rb"COM1 is (/dev/pts/\d+)").group(1).decode()
         wait_for(stations, receiver, re.escape(PROMPT))
         print(f"Receiver: drive A: is {receiving}, COM1 is {line}")
-        sender = Station("sender", [program, "--com1", line], sending, echo=True)
+        sender = pty_console.Console([program, "--com1", line], sending, "sender", echo=True)
         stations.append(sender)
         print(f"Sender:   drive A: is {sending}, COM1 is the other end of {line}")
         print("Sender's screen:")
@@ -142,7 +85,7 @@ def main():
         return 0 if same and result == b"Completed" else 1
     finally:
         for station in stations:
-            station.close()
+            station.close(grace=5)
         shutil.rmtree(work, ignore_errors=True)
 
 

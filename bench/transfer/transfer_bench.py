@@ -26,16 +26,18 @@ usage: transfer_bench.py BUILD_DIR [--size BYTES] [--runs N] [--idle-seconds S]
 
 import argparse
 import os
-import pty
 import random
 import re
-import select
 import shutil
 import signal
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from pty_console import Console, pump, wait_for  # noqa: E402
 
 MIB = 1024 * 1024
 FLOOR_STEADY = 0.10  # how far the floor may move between before and after
@@ -48,69 +50,6 @@ def cpu_seconds(pid):
     """CPU time of a process so far: the first field of its schedstat, in nanoseconds."""
     with open(f"/proc/{pid}/schedstat") as stat:
         return int(stat.read().split()[0]) / 1e9
-
-
-class Console:
-    """A program with a new pseudo-terminal as its console; its output is kept."""
-
-    def __init__(self, argv, cwd):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            try:
-                os.chdir(cwd)
-                os.execv(argv[0], argv)
-            finally:
-                os._exit(127)
-        self.output = bytearray()
-        self.status = None
-
-    def type(self, keys):
-        os.write(self.fd, keys.encode())
-
-    def cpu_seconds(self):
-        return cpu_seconds(self.pid)
-
-    def close(self, grace=2.0):
-        """Waits a moment for the program to end by itself, then kills it."""
-        deadline = time.monotonic() + grace
-        while self.status is None and time.monotonic() < deadline:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
-                self.status = status
-            else:
-                pump([self], lambda: False, 0.05)
-        if self.status is None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            _, self.status = os.waitpid(self.pid, 0)
-        os.close(self.fd)
-
-
-def pump(consoles, until, timeout):
-    """Reads every console until until() holds; False at the timeout."""
-    deadline = time.monotonic() + timeout
-    while not until():
-        left = deadline - time.monotonic()
-        if left <= 0:
-            return False
-        ready, _, _ = select.select([c.fd for c in consoles], [], [], min(left, 0.5))
-        for console in consoles:
-            if console.fd in ready:
-                try:
-                    data = os.read(console.fd, 65536)
-                except OSError:
-                    data = b""
-                console.output += data
-    return True
-
-
-def expect(consoles, console, text, timeout=30, start=0):
-    found = pump(consoles, lambda: text.encode() in console.output[start:], timeout)
-    if not found:
-        raise RuntimeError(f"timed out waiting for {text!r}; last output: "
-                           f"{bytes(console.output[-300:])!r}")
 
 
 def make_files(directory, size):
@@ -171,26 +110,25 @@ def ours(program, source, name, line_for_receiver=None, line_for_sender=None, ti
     sender = None
     try:
         consoles = [receiver]
-        expect(consoles, receiver, "Tarnel-MS>")
+        wait_for(consoles, receiver, b"Tarnel-MS>")
         if line_for_sender is None:
-            expect(consoles, receiver, "COM1 is /dev/pts/")
-            line_for_sender = re.search(rb"COM1 is (/dev/pts/\d+)",
-                                        receiver.output).group(1).decode()
+            line_for_sender = wait_for(consoles, receiver,
+                                       rb"COM1 is (/dev/pts/\d+)").group(1).decode()
         sender = Console([program, "--com1", line_for_sender], source)
         consoles = [receiver, sender]
-        expect(consoles, sender, "Tarnel-MS>")
+        wait_for(consoles, sender, b"Tarnel-MS>")
         receiver.type("receive\r")
-        expect(consoles, receiver, "Receiving")
-        receiver_before = receiver.cpu_seconds()
-        sender_before = sender.cpu_seconds()
+        wait_for(consoles, receiver, b"Receiving")
+        receiver_before = cpu_seconds(receiver.pid)
+        sender_before = cpu_seconds(sender.pid)
         mark = len(sender.output)
         start = time.monotonic()
         sender.type(f"send {name}\r")
-        expect(consoles, sender, "Completed", timeout, mark)
-        expect(consoles, receiver, "Completed", 30)
+        wait_for(consoles, sender, b"Completed", timeout, mark)
+        wait_for(consoles, receiver, b"Completed", 30)
         elapsed = time.monotonic() - start
-        figures = Figures(elapsed, sender.cpu_seconds() - sender_before,
-                          receiver.cpu_seconds() - receiver_before)
+        figures = Figures(elapsed, cpu_seconds(sender.pid) - sender_before,
+                          cpu_seconds(receiver.pid) - receiver_before)
         if not same_file(os.path.join(source, name), os.path.join(target, name)):
             raise RuntimeError(f"{name} arrived different")
         for console in consoles:
@@ -469,12 +407,12 @@ def idle_cpu_fraction(program, seconds):
     receiver = Console([program, "--com1", "pty"], target)
     try:
         consoles = [receiver]
-        expect(consoles, receiver, "Tarnel-MS>")
+        wait_for(consoles, receiver, b"Tarnel-MS>")
         receiver.type("receive\r")
-        expect(consoles, receiver, "Receiving")
-        before = receiver.cpu_seconds()
+        wait_for(consoles, receiver, b"Receiving")
+        before = cpu_seconds(receiver.pid)
         pump(consoles, lambda: False, seconds)
-        used = receiver.cpu_seconds() - before
+        used = cpu_seconds(receiver.pid) - before
         receiver.type("\x03")
         return used / seconds
     finally:
