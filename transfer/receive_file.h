@@ -36,7 +36,8 @@ bool end_incomplete_output(bool write_buffer);
 // differs from it, and the stored name.
 void show_file_name();
 
-// Every byte of a counted text on the screen, "$" included.
+// Every byte of a counted text from the other side on the screen, "$" included; control
+// characters other than CR, LF, tab and backspace, and 80h to 9Fh, as their images.
 void type_text(const uint8_t* text, int length);
 
 }  // namespace tarnel

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
+#include "transfer/peer_text.h"
 #include "transfer/status_layout.h"
 #include "transfer/transfer_counters.h"
 
@@ -38,16 +39,11 @@ void to_value(StatusRow row, bool clear) {
 
 void write_peer_text(const uint8_t* chars, int length) {
     for (int i = 0; i < length; ++i) {
-        uint8_t c = chars[i];
-        if (c >= 0x80 && c < 0xA0) {
-            dos::display_string("M-$");  // 09h
-            c &= 0x7F;
+        uint8_t image[peer_image_size];
+        const int image_length = peer_char_image(chars[i], image);
+        for (int j = 0; j < image_length; ++j) {
+            dos::display_char(image[j]);  // 02h
         }
-        if (c < 0x20 || c == 0x7F) {
-            dos::display_char('^');  // 02h
-            c ^= 0x40;
-        }
-        dos::display_char(c);  // 02h
     }
 }
 

@@ -44,7 +44,7 @@ void report_error(std::string_view text, std::string_view more = {}) {
 }
 
 std::string with_reason(std::string_view name, int error) {
-    return std::string(name) + ": " + std::strerror(error);
+    return shown_name(name) + ": " + std::strerror(error);
 }
 
 // The next chunk of the boot file; empty at its end or on a read error.
@@ -70,7 +70,7 @@ bool name_accepted(std::string_view name) {
             report_error(no_name_text);
             return false;
         case NameCheck::not_plain:
-            report_error(not_plain_name_text, name);
+            report_error(not_plain_name_text, shown_name(name));
             return false;
         case NameCheck::plain:
             break;
@@ -78,7 +78,7 @@ bool name_accepted(std::string_view name) {
     // Replacing the boot file while it is read would destroy it and the output alike.
     std::error_code unused;
     if (std::filesystem::equivalent(boot_file_name, name, unused)) {
-        report_error(name_is_boot_file_text, name);
+        report_error(name_is_boot_file_text, shown_name(name));
         return false;
     }
     return true;
@@ -158,16 +158,16 @@ int run() {
         return exit_failed;
     }
     if (replacing) {
-        print_line(stdout, replacing_text, name);
+        print_line(stdout, replacing_text, shown_name(name));
     }
-    print_line(stdout, outputting_to_text, name);
+    print_line(stdout, outputting_to_text, shown_name(name));
     bool groups_dropped = false;
     if (!write_output(in.get(), rest, out, name, groups_dropped)) {
         return exit_failed;
     }
     print_line(stdout, processing_complete_text,
                start_time + std::string(time_to_text) + time_of_day_now());
-    print_line(stdout, output_in_text, name);
+    print_line(stdout, output_in_text, shown_name(name));
     // The output lacks the dropped groups' bytes: say so to a calling script too.
     return groups_dropped ? exit_failed : 0;
 }

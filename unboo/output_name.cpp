@@ -13,4 +13,20 @@ NameCheck check_output_name(std::string_view name) {
     return NameCheck::plain;
 }
 
+std::string shown_name(std::string_view name) {
+    std::string shown;
+    for (unsigned char c : name) {
+        if (c >= 0x80 && c < 0xA0) {
+            shown += "M-";
+            c &= 0x7F;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            shown += '^';
+            c ^= 0x40;
+        }
+        shown += static_cast<char>(c);
+    }
+    return shown;
+}
+
 }  // namespace unboo

@@ -165,6 +165,27 @@ TEST_F(RemoteCommand, TheServersErrorIsShownAsItArrived) {
               "remote directory\r\r\nTarnel-MS: Unknown generic command #D"s + main_prompt);
 }
 
+// A title, a clear screen, a bell, a CSI: nothing of an answer works the user's terminal, in
+// any kind of answer. Line ends, tabs and backspaces keep their work.
+TEST_F(RemoteCommand, ControlCharactersOfAnAnswerAreShownAsTheirImages) {
+    const std::string hostile =
+        "\x1b]0;owned\x07\x1b[2J\x9b"
+        "1m\tok\b!\r\n";
+    const std::string shown = "^[]0;owned^G^[[2JM-^[1m\tok\b!\r\n";
+    server.answers = {frame('Y', 0, encoded(hostile))};
+    EXPECT_EQ(session("remote space\r"), "remote space\r\r\n" + shown + main_prompt);
+
+    server.requests.clear();
+    server.answers = {frame('E', 0, "\x1b[2Jgone")};
+    EXPECT_EQ(session("remote space\r"), "remote space\r\r\n^[[2Jgone"s + main_prompt);
+
+    server.requests.clear();
+    server.answers = {frame('X', 0, encoded("\x1b]0;x\x07"))};
+    server.follow_up = {frame('D', 1, encoded(hostile)), frame('Z', 2, ""), frame('B', 3, "")};
+    EXPECT_EQ(session("remote directory\r"),
+              "remote directory\r\r\n\r\n^[]0;x^G\r\n" + shown + main_prompt);
+}
+
 TEST_F(RemoteCommand, AServerThatRefusesTheParameterExchangeStillGetsTheRequest) {
     server.refuses_parameters = true;
     server.answers = {frame('Y', 0, encoded("done"))};

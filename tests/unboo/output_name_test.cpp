@@ -42,4 +42,10 @@ TEST_P(UnbooOutputName, IsCheckedAsAPlainName) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UnbooOutputName, testing::ValuesIn(output_name_cases));
 
+TEST(UnbooShownName, ControlCharactersShowAsTheirImages) {
+    EXPECT_EQ(unboo::shown_name("PLAIN.EXE"), "PLAIN.EXE");
+    EXPECT_EQ(unboo::shown_name("\x1b[2J\x07\r\n\x7f"), "^[[2J^G^M^J^?");
+    EXPECT_EQ(unboo::shown_name("\x9b\x80\xe9"), "M-^[M-^@\xe9");
+}
+
 }  // namespace

@@ -119,6 +119,22 @@ TEST(UnbooProgram, HelpSaysWhatItDoesAndOtherArgumentsAreRefused) {
     EXPECT_FALSE(fs::exists(dir.work() / "PROG.EXE"));
 }
 
+// The name comes from the boot file: its control characters reach the terminal as their
+// images, the file keeps its name as given.
+TEST(UnbooProgram, ANameThatWouldWorkTheTerminalIsShownAsItsImage) {
+    const UnbooProgramDir dir;
+    const std::string name = "\x1b]0;owned\x07\x1b[2JX\x9b.BIN";
+    write_file(dir.work() / "MSTARNEL.BOO", name + "\r\n");
+
+    const ProgramRun run = dir.run();
+
+    EXPECT_TRUE(run.succeeded);
+    EXPECT_TRUE(fs::exists(dir.work() / name));
+    ASSERT_EQ(run.out_lines.size(), 3u);
+    EXPECT_EQ(run.out_lines[0], "Outputting to ^[]0;owned^G^[[2JXM-^[.BIN");
+    EXPECT_EQ(run.out_lines[2], "Output in ^[]0;owned^G^[[2JXM-^[.BIN");
+}
+
 TEST(UnbooProgram, OnlyANameLineGivesAnEmptyFile) {
     const UnbooProgramDir dir;
     write_file(dir.work() / "MSTARNEL.BOO", "EMPTY.BIN\r\n");
