@@ -23,7 +23,15 @@ constexpr const char* feeder_script =
     "tmux wait-for -S shown; exec sleep 600";
 constexpr const char* wait_limit = "timeout 30 ";
 
-std::string run(const std::string& command) {
+// A server of its own for each capture, so tests running at once do not meet.
+std::string server_name() {
+    static std::atomic<int> counter{0};
+    return "tmux-screen-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
+std::string command_output(const std::string& command) {
     std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -37,14 +45,6 @@ std::string run(const std::string& command) {
     ::pclose(pipe);
     return output;
 }
-
-// A server of its own for each capture, so tests running at once do not meet.
-std::string server_name() {
-    static std::atomic<int> counter{0};
-    return "tmux-screen-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
-
-}  // namespace
 
 bool tmux_available() {
     return std::system("tmux -V >/dev/null 2>&1") == 0;
@@ -60,27 +60,28 @@ std::optional<TmuxScreen> show_in_tmux(const std::string& bytes, int rows, int c
     std::ofstream(script) << feeder_script;
     std::ofstream(data, std::ios::binary) << bytes;
     const std::string tmux = "tmux -L " + server_name() + " -f /dev/null ";
-    run(tmux + "new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-        " -s feed 'sh " + script + " " + data + "'");
+    command_output(tmux + "new-session -d -x " + std::to_string(columns) + " -y " +
+                   std::to_string(rows) + " -s feed 'sh " + script + " " + data + "'");
     const bool shown = std::system((wait_limit + tmux + "wait-for shown").c_str()) == 0;
     std::optional<TmuxScreen> screen;
     if (shown) {
         screen.emplace();
-        std::istringstream pane(run(tmux + "capture-pane -p -t feed"));
+        std::istringstream pane(command_output(tmux + "capture-pane -p -t feed"));
         screen->rows.resize(static_cast<size_t>(rows));
         for (std::string& row : screen->rows) {
             std::getline(pane, row);
             row.erase(row.find_last_not_of(' ') + 1);
         }
-        std::istringstream styled(run(tmux + "capture-pane -p -e -t feed"));
+        std::istringstream styled(command_output(tmux + "capture-pane -p -e -t feed"));
         screen->styled_rows.resize(static_cast<size_t>(rows));
         for (std::string& row : screen->styled_rows) {
             std::getline(styled, row);
         }
-        std::istringstream cursor(run(tmux + "display -p -t feed '#{cursor_y} #{cursor_x}'"));
+        std::istringstream cursor(
+            command_output(tmux + "display -p -t feed '#{cursor_y} #{cursor_x}'"));
         cursor >> screen->cursor_row >> screen->cursor_column;
     }
-    run(tmux + "kill-server 2>/dev/null");
+    command_output(tmux + "kill-server 2>/dev/null");
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
     return screen;

@@ -18,6 +18,9 @@ struct TmuxScreen {
 
 bool tmux_available();
 
+// What a shell command writes on its standard output.
+std::string command_output(const std::string& command);
+
 // Nothing when tmux could not be run or did not show the whole stream in time.
 std::optional<TmuxScreen> show_in_tmux(const std::string& bytes, int rows, int columns);
 
