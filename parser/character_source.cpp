@@ -11,11 +11,22 @@ namespace tarnel {
 
 namespace {
 
-uint8_t read_keyboard() {
+uint8_t read_key() {
     // With debug on, DOS sees Control-C itself and the handler passes it on.
-    uint8_t c = settings.debug ? dos::read_char_checked()  // 08h
-                               : dos::read_char_raw();     // 07h
-    return c & 0x7F;
+    return settings.debug ? dos::read_char_checked()  // 08h
+                          : dos::read_char_raw();     // 07h
+}
+
+uint8_t read_keyboard() {
+    for (;;) {
+        const uint8_t c = read_key();
+        if (c != extended_key) {
+            return c & 0x7F;
+        }
+        if (scan_code_takes_back(read_key())) {
+            return backspace;
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,14 @@ enum ComndCode : int {
 
 constexpr size_t command_line_size = 128;
 
+// A key of the PC keyboard's extended set comes as a 0 and then its scan code. Delete (83) and
+// Left arrow (75) take back the character before them, on the command line as in a password;
+// the others do nothing there.
+constexpr uint8_t extended_key = 0x00;
+constexpr bool scan_code_takes_back(uint8_t scan_code) {
+    return scan_code == 83 || scan_code == 75;
+}
+
 // What one COMND call needs and gives back. Help texts end at "$".
 struct ComndCall {
     int code = comnd_confirm;

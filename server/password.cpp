@@ -4,6 +4,7 @@
 
 #include "core/process_state.h"
 #include "core/system_layer.h"
+#include "parser/parser.h"
 #include "platform/dos/dos.h"
 #include "server/remote_request.h"
 
@@ -16,9 +17,6 @@ constexpr uint8_t backspace = 8;
 constexpr uint8_t control_u = 21;
 constexpr uint8_t delete_char = 127;
 constexpr uint8_t bell = 7;
-constexpr uint8_t extended_key = 0;
-constexpr uint8_t delete_scan_code = 83;
-constexpr uint8_t left_arrow_scan_code = 75;
 
 constexpr char password_prompt[] = "\n\r Password: $";
 
@@ -47,7 +45,7 @@ void start_again(Password& password) {
 // 0 and a scan code: Delete and Left-arrow take a character back, the others do nothing.
 void extended(Password& password) {
     const uint8_t scan_code = dos::read_char_raw();  // 07h
-    if (scan_code == delete_scan_code || scan_code == left_arrow_scan_code) {
+    if (scan_code_takes_back(scan_code)) {
         take_back(password);
     }
 }

@@ -9,7 +9,9 @@ void HpConsole::write(const uint8_t* data, size_t count) {
     host::write_translated(terminal_, translator_, data, count);
 }
 
-ConsoleInstallation::ConsoleInstallation() : console_(dos::machine_host().console()) {
+ConsoleInstallation::ConsoleInstallation() : ConsoleInstallation(dos::machine_host().console()) {}
+
+ConsoleInstallation::ConsoleInstallation(host::Console& keyboard) : console_(keyboard) {
     dos::install_console(&console_);
 }
 

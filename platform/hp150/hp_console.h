@@ -28,10 +28,12 @@ class HpConsole : public host::Console {
     EscapeTranslator translator_;
 };
 
-// Puts an HpConsole in front of the running machine's console, and takes it away again.
+// Puts an HpConsole in front of keyboard (the running machine's console when none is given),
+// and takes it away again.
 class ConsoleInstallation {
   public:
     ConsoleInstallation();
+    explicit ConsoleInstallation(host::Console& keyboard);
     ~ConsoleInstallation();
     ConsoleInstallation(const ConsoleInstallation&) = delete;
     ConsoleInstallation& operator=(const ConsoleInstallation&) = delete;
