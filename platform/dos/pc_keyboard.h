@@ -30,6 +30,8 @@ class PcKeyboard : public host::Console {
     std::optional<uint8_t> wait_key() override;
     bool take_control_c() override;
     void write(const uint8_t* data, size_t count) override { terminal_.write(data, count); }
+    int columns() override { return terminal_.columns(); }
+    bool input_ended() override { return !holding() && terminal_.input_ended(); }
 
   private:
     bool holding() const { return ready_count_ > 0 || sequence_length_ > 0; }
