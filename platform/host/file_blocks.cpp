@@ -1,5 +1,6 @@
 #include "platform/host/file_blocks.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
@@ -155,6 +156,10 @@ uint16_t FileBlocks::lost_error() {
 }
 
 bool FileBlocks::may_write_behind(uint64_t position) const {
+    const int access = ::fcntl(fd_, F_GETFL);
+    if (access < 0 || (access & O_ACCMODE) == O_RDONLY) {
+        return false;  // the write fails, and at once
+    }
     struct rlimit limit;
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 ||
         (limit.rlim_cur != RLIM_INFINITY && position + block_size > limit.rlim_cur)) {

@@ -12,10 +12,10 @@
 // to any file since it was filled.
 //
 // The errors stay where they happen: a read reads the record's own position first, so an error
-// there fails this read; records are written through (sent at once) while the disk has less
-// room free than a window or the window could pass the process's file size limit, so a full
-// disk still fails the write that meets it. A failure in sending written-behind records (an I/O
-// error) fails the next write of this file, or its flush.
+// there fails this read; records are written through (sent at once) to a file open for reading
+// only, and while the disk has less room free than a window or the window could pass the
+// process's file size limit, so a full disk still fails the write that meets it. A failure in
+// sending written-behind records (an I/O error) fails the next write of this file, or its flush.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +46,8 @@ class FileBlocks {
   private:
     enum class Holds { nothing, read_ahead, written_behind };
     void make_window();
-    // Whether records written from position on may be held: the disk and the file size
-    // limit have room for a whole window.
+    // Whether records written from position on may be held: the file is open for writing,
+    // and the disk and the file size limit have room for a whole window.
     bool may_write_behind(uint64_t position) const;
     void release();
     // The error of the records that did not reach the file (0: the disk was full), reported
