@@ -3,6 +3,7 @@
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "protocol/packet_io.h"
+#include "protocol/transfer_events.h"
 
 namespace tarnel {
 
@@ -65,13 +66,13 @@ uint8_t take_character(uint8_t c) {
 
 }  // namespace
 
+// Without a time-out one lost character stops the transfer for good: after a while the user
+// is told that Return retries.
 std::optional<uint8_t> wait_for_character() {
     const bool timed = settings.timer && settings.send_timeout != 0;
-    dos::Time start{};
+    const dos::Time start = dos::get_time();  // 2Ch
+    bool stall_told = false;
     int polls = 0;
-    if (timed) {
-        start = dos::get_time();  // 2Ch
-    }
     for (;;) {
         if (const auto c = sys_port_input()) {
             return take_character(*c);
@@ -81,11 +82,16 @@ std::optional<uint8_t> wait_for_character() {
                 return std::nullopt;
             }
         }
-        if (timed && ++polls >= polls_per_clock_read) {
-            if (hundredths_since(start) >= settings.send_timeout * 100L) {
+        if (++polls >= polls_per_clock_read) {
+            polls = 0;
+            const long waited = hundredths_since(start);
+            if (timed && waited >= settings.send_timeout * 100L) {
                 return std::nullopt;
             }
-            polls = 0;
+            if (!timed && !stall_told && waited >= stalled_wait_seconds * 100) {
+                transfer_events.stalled_wait();
+                stall_told = true;
+            }
         }
     }
 }

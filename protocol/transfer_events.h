@@ -4,6 +4,8 @@
 
 namespace tarnel {
 
+constexpr long stalled_wait_seconds = 30;
+
 struct TransferEvents {
     // Ends an open transfer file without writing its buffer: an output file as one that did
     // not arrive whole.
@@ -18,6 +20,8 @@ struct TransferEvents {
     void (*interrupt_notice)();
     // The first packet of the transfer with characters of 8 bits went out.
     void (*nonascii_warning)();
+    // A wait without a time-out has seen no character for stalled_wait_seconds.
+    void (*stalled_wait)();
     // Move to the line where the debug display of a sent or received packet goes.
     void (*debug_send_line)();
     void (*debug_receive_line)();

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The transfer of `make demo`: two instances of mstarnel-generic, each with a pseudo-terminal of
-its own as its console, on the two ends of a pty line. The first runs RECEIVE, the second SENDs
-a few files with a wildcard; the sender's status screen is shown as it runs, the receiver's after
-it, and the files that arrived are compared with those sent. Works with or without a terminal.
+its own as its console, on the two ends of a pty line, each starting with the MSTARNEL.INI of the
+README's first steps. The first runs RECEIVE, the second SENDs a few files with a wildcard; the
+sender's status screen is shown as it runs, the receiver's after it, and the files that arrived
+are compared with those sent. Works with or without a terminal.
 
 usage: demo_transfer.py PROGRAM
 """
@@ -18,6 +19,7 @@ import pty_console
 
 PROMPT = b"Tarnel-MS>"
 LIMIT = 120  # seconds for any one wait
+START_UP_FILE = b"set block-check-type 3\r\nset timer on\r\n"
 
 
 def wait_for(stations, station, pattern):
@@ -44,10 +46,16 @@ def make_files(directory):
 def main():
     program = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="tarnel-demo-")
-    sending = os.path.join(work, "sender")
+    sending_home = os.path.join(work, "sender")
+    sending = os.path.join(work, "files")
     receiving = os.path.join(work, "receiver")
-    os.mkdir(sending)
-    os.mkdir(receiving)
+    for directory in (sending_home, sending, receiving):
+        os.mkdir(directory)
+    # The start-up file the README's first steps suggest, on both sides; the files to send on
+    # a drive of their own, so the sender's start-up file is not among them.
+    for directory in (sending_home, receiving):
+        with open(os.path.join(directory, "MSTARNEL.INI"), "wb") as f:
+            f.write(START_UP_FILE)
     files = make_files(sending)
     stations = []
     try:
@@ -56,14 +64,15 @@ def main():
         line = wait_for(stations, receiver, rb"COM1 is (/dev/pts/\d+)").group(1).decode()
         wait_for(stations, receiver, re.escape(PROMPT))
         print(f"Receiver: drive A: is {receiving}, COM1 is {line}")
-        sender = pty_console.Console([program, "--com1", line], sending, "sender", echo=True)
+        sender = pty_console.Console([program, "--com1", line, "--drive", "B=" + sending],
+                                     sending_home, "sender", echo=True)
         stations.append(sender)
-        print(f"Sender:   drive A: is {sending}, COM1 is the other end of {line}")
+        print(f"Sender:   drive B: is {sending}, COM1 is the other end of {line}")
         print("Sender's screen:")
         wait_for(stations, sender, re.escape(PROMPT))
         receiver.type("receive\r")
         wait_for(stations, receiver, rb"In progress")
-        sender.type("send *.*\r")
+        sender.type("send b:*.*\r")
         result = wait_for(stations, sender, rb"Completed|Interrupted|Failed").group(0)
         wait_for(stations, sender, re.escape(PROMPT))
         wait_for(stations, receiver, rb"Completed|Interrupted|Failed")

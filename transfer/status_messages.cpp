@@ -3,8 +3,10 @@
 #include "core/settings.h"
 #include "platform/dos/dos.h"
 #include "protocol/packet.h"
+#include "protocol/transfer_events.h"
 #include "transfer/status_layout.h"
 #include "transfer/status_screen.h"
+#include "transfer/transfer_counters.h"
 
 namespace tarnel {
 
@@ -36,6 +38,14 @@ void status_show_peer_error() {
 void status_show_warning(const char* dollar_text) {
     to_value(row_warning, true);
     dos::display_string(dollar_text);  // 09h
+}
+
+void status_show_stalled_warning() {
+    if (!transfer_counters.screen_up || settings.remote || settings.to_screen) {
+        return;
+    }
+    static_assert(stalled_wait_seconds == 30);
+    status_show_warning("No character for 30 seconds: Return retries$");
 }
 
 void status_show_nonascii_warning() {

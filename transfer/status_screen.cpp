@@ -53,6 +53,7 @@ void status_screen_init() {
     dos::display_string(initial_text);  // 09h
     sys_show_status_text(key_line);
     transfer_counters.percent_label_shown = false;
+    transfer_counters.screen_up = true;
     protocol_state.nonascii_warned = 0;
 }
 
@@ -69,6 +70,7 @@ void status_park_cursor() {
 }
 
 void status_finish(TransferDirection direction, bool succeeded, bool all_whole) {
+    transfer_counters.screen_up = false;
     if (settings.remote || (direction == TransferDirection::receiving && settings.to_screen)) {
         return;
     }

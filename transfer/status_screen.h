@@ -25,6 +25,8 @@ void status_show_error(const char* dollar_text);
 void status_show_peer_error();
 void status_show_warning(const char* dollar_text);
 void status_show_nonascii_warning();
+// A wait without a time-out has seen nothing for a while (only while the screen is up).
+void status_show_stalled_warning();
 void status_show_interrupt_notice();
 void status_clear_warning();
 void status_debug_send_line();

@@ -16,6 +16,8 @@ struct TransferCounters {
     uint16_t last_kbytes = no_kbytes_shown;
     uint32_t last_bytes = no_bytes_shown;
     bool percent_label_shown = false;
+    // The status screen is drawn and its transfer has not finished.
+    bool screen_up = false;
 };
 
 extern TransferCounters transfer_counters;

@@ -22,6 +22,7 @@ const TransferEvents transfer_events = {
     .retry = count_and_show_retry,
     .interrupt_notice = status_show_interrupt_notice,
     .nonascii_warning = status_show_nonascii_warning,
+    .stalled_wait = status_show_stalled_warning,
     .debug_send_line = status_debug_send_line,
     .debug_receive_line = status_debug_receive_line,
 };

@@ -346,5 +346,25 @@ TEST_F(Send, ReturnSendsThePacketAgain) {
     EXPECT_EQ(transfer_counters.retries, 1);
 }
 
+// With the timer off a lost acknowledgement stops the transfer until Return is pressed: after
+// 30 seconds of nothing the warning field says so, and Return then brings the packet again.
+TEST_F(Send, ALongSilenceWithoutTheTimerSaysThatReturnRetries) {
+    const std::string warning = "No character for 30 seconds: Return retries";
+    pc.write_file("FOO.TXT", "foo");
+    receiver_answering_first('D', [](const PeerPacket&) { return true; });
+    bool pressed = false;
+    pc.on_idle([&](FakePc& p) {
+        if (!pressed && p.screen().find(warning) != std::string::npos) {
+            p.type("\r");
+            pressed = true;
+        }
+    });
+    const std::string screen = send("send foo.txt");
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(count_of(screen, warning), 1);
+    EXPECT_EQ(types(), "SFDDZB");
+    EXPECT_TRUE(shows(screen, "Completed"));
+}
+
 }  // namespace
 }  // namespace tarnel::test
