@@ -18,7 +18,7 @@ bool equal_ignoring_case(const char* a, const char* b, size_t length);
 
 // The directory form of a host name; false when the host name is no legal 8.3 name (one dot
 // at most, 1 to 8 characters before it, 0 to 3 after it, legal characters only) or names a
-// device. Such files do not exist for the emulated DOS.
+// device. Such files go by short names (short_names.h).
 bool directory_form_of_host_name(const std::string& host_name, char form[directory_form_length]);
 // The directory form of one component of a path a program gave: upper case, the name part cut
 // to 8 and the extension to 3 characters as MS-DOS cuts them; false when it holds a character

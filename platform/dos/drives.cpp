@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/aside_names.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/machine.h"
+#include "platform/dos/short_names.h"
 #include "platform/host/files.h"
 
 namespace dos {
@@ -17,22 +19,46 @@ bool inside(const std::string& root, const std::string& path) {
     return real == root || real.rfind(root + "/", 0) == 0;
 }
 
+VisibleFile visible_file(const std::string& root, const std::string& directory,
+                         const host::DirectoryEntry& entry) {
+    VisibleFile file;
+    file.host_path = directory + "/" + entry.name;
+    file.blocked = entry.is_other || (entry.is_link && !inside(root, file.host_path));
+    file.is_directory = entry.is_directory && !file.blocked;
+    return file;
+}
+
+// The host names that are no 8.3 names get short names once every 8.3 name is known.
 bool list_directory(const std::string& root, const std::string& directory,
                     std::vector<VisibleFile>& files) {
     std::vector<host::DirectoryEntry> entries;
     if (!host::list_directory(directory, entries)) {
         return false;
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const host::DirectoryEntry& a, const host::DirectoryEntry& b) {
+                  return a.name < b.name;
+              });
     files.clear();
+    ShortNames short_names;
+    std::vector<const host::DirectoryEntry*> long_named;
     for (const auto& entry : entries) {
-        VisibleFile file;
-        if (!directory_form_of_host_name(entry.name, file.form)) {
+        VisibleFile file = visible_file(root, directory, entry);
+        if (is_aside_name(entry.name)) {
             continue;
         }
-        file.host_path = directory + "/" + entry.name;
-        file.blocked = entry.is_other || (entry.is_link && !inside(root, file.host_path));
-        file.is_directory = entry.is_directory && !file.blocked;
+        if (!directory_form_of_host_name(entry.name, file.form)) {
+            long_named.push_back(&entry);
+            continue;
+        }
+        short_names.hold(file.form);
         files.push_back(file);
+    }
+    for (const host::DirectoryEntry* entry : long_named) {
+        VisibleFile file = visible_file(root, directory, *entry);
+        if (short_names.assign(entry->name, file.form)) {
+            files.push_back(file);
+        }
     }
     // Two host names differing only in case give one DOS name: the first in order is seen.
     std::stable_sort(files.begin(), files.end(), [](const VisibleFile& a, const VisibleFile& b) {

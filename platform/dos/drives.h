@@ -1,9 +1,11 @@
 #pragma once
 // The drive map: each drive letter is a host directory, inside which the emulated DOS sees
-// only legal 8.3 names, case-insensitively. No path leaves its drive's directory: ".." is
-// refused and a link is followed only when it stays inside. An entry the DOS cannot use (a
-// link that leaves the drive or reaches nothing, a special file) still holds its name, as a
-// hidden system file does: no search reports it and nothing opens, creates or deletes it.
+// only legal 8.3 names, case-insensitively: a host name that is none goes by its short name
+// (short_names.h), and the files created aside (aside_names.h) are not seen at all. No path leaves
+// its drive's directory: ".." is refused and a link is followed only when it stays inside. An entry
+// the DOS cannot use (a link that leaves the drive or reaches nothing, a special file) still holds
+// its name, as a hidden system file does: no search reports it and nothing opens, creates or
+// deletes it.
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,12 @@
 // Files created aside, the emulated DOS's own service beyond MS-DOS's: a file is written under
-// a host name that is no 8.3 name (so no search reports it and no open finds it) beside where
+// a host name that no listing shows (so no search reports it and no open finds it) beside where
 // its FCB's name would be, and takes that name only at its close, in one step, replacing a
 // file of the name then. Until then a file of that name stays as it was; a file discarded
 // instead never appears.
 
 #include <string>
 
+#include "platform/dos/aside_names.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/fcb_files.h"
 #include "platform/dos/machine.h"
@@ -18,12 +19,10 @@ namespace {
 constexpr uint8_t fcb_failed = 0xFF;
 constexpr int aside_name_tries = 100;
 
-// ".NAME.EXT.part", then ".NAME.EXT.1.part" ...: a leading dot makes no 8.3 name.
 host::FileResult create_aside(const std::string& directory, const char* form, std::string& path) {
-    const std::string stem = directory + "/." + text_of_directory_form(form);
     host::FileResult created;
     for (int n = 0; n < aside_name_tries; ++n) {
-        path = stem + (n == 0 ? "" : "." + std::to_string(n)) + ".part";
+        path = directory + "/" + aside_name(form, n);
         created = host::create_new_file(path);
         if (created.error == 0) {
             return created;

@@ -136,7 +136,8 @@ TEST_F(Fcb, SearchFillsTheTransferAreaAsMsDosDoes) {
     EXPECT_GE(date >> 9, 40);
 }
 
-TEST_F(Fcb, SearchWithWildcardsGoesInNameOrderAndSkipsWhatDosCannotName) {
+// The host names that are no 8.3 names (and a device's name) are seen by their short names.
+TEST_F(Fcb, SearchWithWildcardsGoesInNameOrderAndSeesLongNamesByTheirShortNames) {
     for (const char* name : {"abc2.txt", "ABC1.TXT", "abc3.doc", "toolongname.txt", "two.dots.txt",
                              "sp ace.txt", "README.", ".hidden", "CON.TXT", "b.txt"}) {
         pc.write_file(name, "x");
@@ -155,8 +156,10 @@ TEST_F(Fcb, SearchWithWildcardsGoesInNameOrderAndSkipsWhatDosCannotName) {
     for (uint8_t status = dos::search_first(all); status == 0; status = dos::search_next(all)) {
         found.push_back(found_name(area));
     }
-    EXPECT_EQ(found, (std::vector<std::string>{"ABC1    TXT", "ABC2    TXT", "ABC3    DOC",
-                                               "B       TXT"}));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{"ABC1    TXT", "ABC2    TXT", "ABC3    DOC", "B       TXT",
+                                        "CON~1   TXT", "HIDDEN~1   ", "README~1   ", "SPACE~1 TXT",
+                                        "TOOLON~1TXT", "TWODOT~1TXT"}));
 }
 
 TEST_F(Fcb, ACopyOfTheSearchBlockGoesOnWhereTheSearchStands) {

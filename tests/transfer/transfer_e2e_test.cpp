@@ -219,6 +219,23 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"ShortPackets", {"set receive packet-length 20"}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
+// Host files that are no 8.3 names go by their short names: listed, sent with "*.*", stored
+// under the short name on the other side.
+TEST_F(Transfer, LongHostNamesAreListedAndSentUnderTheirShortNames) {
+    start();
+    put("longfilename.txt", text_of(300, 3));
+    put("my report.txt", "report\r\n");
+    put(".profile", "dot\r\n");
+    ASSERT_TRUE(command(*sender_, "directory", "MYREPO~1"));
+    EXPECT_NE(sender_->output().find("LONGFI~1"), std::string::npos);
+    EXPECT_NE(sender_->output().find("PROFIL~1"), std::string::npos);
+    transfer("send *.*");
+    EXPECT_EQ(arrived("LONGFI~1.TXT"), text_of(300, 3));
+    EXPECT_EQ(arrived("MYREPO~1.TXT"), "report\r\n");
+    EXPECT_EQ(arrived("PROFIL~1"), "dot\r\n");
+    EXPECT_TRUE(receiver_shown().has("Completed"));
+}
+
 TEST_F(Transfer, AnExistingFileMakesTheNewOneRenamed) {
     start();
     write_file(receiver_dir_ / "REPORT.TXT", "already here");
