@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # The demo of `make demo` (argument: the build directory): a real transfer between two
-# instances of the generic program on the two ends of a pseudo-terminal line, each with a
-# pseudo-terminal of its own as its console, so it runs the same at a terminal and without one
-# (CI, a pipe). The receiver runs RECEIVE, the sender SENDs a few files; the sender's status
-# screen is shown as it goes, the receiver's after it, and the files are compared at the end.
+# programs on the two ends of a pseudo-terminal line, each with a pseudo-terminal of its own as
+# its console. The HP-150 build SENDs a few files with its full-screen status shown here (on the
+# terminal's alternate screen), the generic build RECEIVEs them in the background with its
+# screen kept in a file; the files are compared at the end. Without a terminal (CI, a pipe)
+# the sender's screen goes to a file too.
 set -euo pipefail
 
 build=${1:-build}
-program="$(cd "$build" && pwd)/mstarnel-generic"
-if [ ! -x "$program" ]; then
-  echo "demo: $program is not built; run 'make build' first" >&2
-  exit 1
-fi
+build="$(cd "$build" && pwd)"
+for program in mstarnel-generic mstarnel-hp150; do
+  if [ ! -x "$build/$program" ]; then
+    echo "demo: $build/$program is not built; run 'make build' first" >&2
+    exit 1
+  fi
+done
 if ! command -v python3 >/dev/null 2>&1; then
   echo "demo: python3 is needed to run the two programs under pseudo-terminals" >&2
   exit 1
 fi
 
-python3 "$(dirname "$0")/demo_transfer.py" "$program"
+python3 "$(dirname "$0")/demo_transfer.py" "$build"
 if [ -t 1 ]; then
   cat <<'TEXT'
 

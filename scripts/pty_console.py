@@ -2,20 +2,24 @@
 benchmark: start one, type at it, read what every console shows (a console that is not read
 stops its program), wait for a pattern to show, and end it."""
 
+import fcntl
 import os
 import pty
 import re
 import select
 import signal
+import struct
 import sys
+import termios
 import time
 
 
 class Console:
     """One program with a new pseudo-terminal as its console; all it shows is kept in output.
-    With echo, what it shows is also written to standard output as it comes."""
+    With echo, what it shows is also written to standard output as it comes. size, when given,
+    is the console's (rows, columns)."""
 
-    def __init__(self, argv, cwd, name=None, echo=False):
+    def __init__(self, argv, cwd, name=None, echo=False, size=None):
         self.name = name or os.path.basename(argv[0])
         self.echo = echo
         self.output = bytearray()
@@ -24,6 +28,8 @@ class Console:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
+                if size is not None:
+                    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", size[0], size[1], 0, 0))
                 os.chdir(cwd)
                 os.execv(argv[0], argv)
             finally:
