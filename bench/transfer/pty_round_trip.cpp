@@ -1,10 +1,10 @@
 // The floor under a stop-and-wait transfer: two processes that do nothing but pass a
 // packet-sized message one way and an acknowledgement-sized one back. Over a new pty pair, or
 // over two given lines (the ends of a relay: the sending side opens the first, the answering
-// side the second). Each side waits either in poll(2) on the line and an idle second
-// descriptor (as a program that watches its keyboard does) or in a blocking read of the line
-// alone (the least a wait can cost). Prints the time of one round trip and the CPU of each
-// side per round trip, from /proc/self/schedstat.
+// side the second). Each side waits either in poll(2) on the line and an idle keyboard (the
+// far end of a pty of its own, as a program run in a terminal watches its keyboard) or in a
+// blocking read of the line alone (the least a wait can cost). Prints the time of one round trip
+// and the CPU of each side per round trip, from /proc/self/schedstat.
 //
 // usage: pty_round_trip [--round-trips N] [--characters SENT,ANSWERED] [--lines A,B]
 //                       [--wait poll|read|both]
@@ -130,7 +130,9 @@ bool answer(Wait wait, const Options& options, int fd, int keyboard, long sent, 
 
 bool measure(Wait wait, const char* label, const Options& options) {
     int sending = -1, answering = -1, keyboard[2], report[2];
-    if (!open_ends(options, sending, answering) || ::pipe(keyboard) != 0 || ::pipe(report) != 0) {
+    if (!open_ends(options, sending, answering) ||
+        ::openpty(&keyboard[1], &keyboard[0], nullptr, nullptr, nullptr) != 0 ||
+        ::pipe(report) != 0) {
         std::perror("pty_round_trip");
         return false;
     }
