@@ -77,6 +77,10 @@ void PosixHost::error_write(const uint8_t* data, size_t count) {
 // keyboard or a line has something: a polling loop sleeps in poll(2), a character that
 // arrives ends the wait at once and is taken in right away.
 void PosixHost::idle() {
+    // A request to end becomes the keyboard's Control-C even where nothing looks at the keys.
+    if (!console_.end_taken() && host::end_requested()) {
+        console_.take_ready_keys();
+    }
     flush_lines();
     console_.flush_if_old();
     if (activity_count() != activity_seen_) {

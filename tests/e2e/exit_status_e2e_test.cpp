@@ -116,5 +116,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAtThePrompt,
                              return info.param.name;
                          });
 
+class SignalInConnect : public ProgramSessions, public testing::WithParamInterface<const char*> {};
+
+// In CONNECT the Control-C goes to the far host as the key would; then the program ends.
+TEST_P(SignalInConnect, EndsTheProgramAsExitWould) {
+    PtySession& session = start_program(GetParam(), {"--com1", "pty"}, new_directory());
+    ASSERT_TRUE(session.expect("Tarnel-MS>"));
+    ASSERT_TRUE(command(session, "log s.log"));
+    ASSERT_TRUE(session.send("connect\r"));
+    ASSERT_TRUE(session.expect("C to return to PC]"));
+    ::kill(session.pid(), SIGHUP);
+    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0)) << session.output();
+    EXPECT_TRUE(session.terminal_restored());
+    EXPECT_NE(session.output().find("[closing log file]"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, SignalInConnect,
+                         testing::Values("mstarnel-generic", "mstarnel-rainbow", "mstarnel-hp150"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = std::string(info.param).substr(9);
+                             return name;
+                         });
+
 }  // namespace
 }  // namespace tarnel::test
