@@ -392,12 +392,13 @@ def paced_section(options, floor_program):
         finally:
             shutil.rmtree(paced_dir, ignore_errors=True)
         efficiency, bare, bound = (statistics.median(r[i] for r in runs) for i in range(3))
-        ratio = statistics.median(r[0] / r[1] for r in runs)
-        results[baud] = ratio
+        ratios = [r[0] / r[1] for r in runs]
+        results[baud] = statistics.median(ratios)
         print(f"  {baud:>6} baud, {size} bytes in {trips} packets: efficiency "
-              f"{efficiency * 100:.2f}%, bare exchange {bare * 100:.2f}%: {ratio * 100:.2f}% of "
-              f"the bare exchange; stop-and-wait bound {bound * 100:.2f}%, "
-              f"{efficiency / bound * 100:.2f}% of it", flush=True)
+              f"{efficiency * 100:.2f}%, bare exchange {bare * 100:.2f}% (medians); of the bare "
+              f"exchange {results[baud] * 100:.2f}% (runs: "
+              f"{', '.join(f'{r * 100:.2f}%' for r in ratios)}); stop-and-wait bound "
+              f"{bound * 100:.2f}%, {efficiency / bound * 100:.2f}% of it", flush=True)
     return results
 
 
