@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/pc.h"
 #include "platform/host/posix_host.h"
+#include "platform/host/terminal_mode.h"
 
 namespace {
 
@@ -126,6 +128,26 @@ TEST_F(IdleHost, AKeyEndsTheWaitToo) {
     }
     typist.join();
     EXPECT_EQ(key, uint8_t{'k'});
+}
+
+// A SIGTERM that comes between two waits of a quiet loop, whose every key check follows a
+// wait that found the keyboard empty, still reaches the program as its Control-C. In a child
+// process: the request stays for the rest of the process.
+TEST_F(IdleHost, AnEndSignalBetweenTheWaitsIsTheNextKey) {
+    const auto control_c_comes = [] {
+        host::watch_end_signals();
+        for (int round = 0; round < 10; ++round) {
+            poll_once();
+        }
+        ::raise(SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + wait_limit;
+        std::optional<uint8_t> key;
+        while (!(key = dos::direct_console_input()) &&  // 06h
+               std::chrono::steady_clock::now() < deadline) {
+        }
+        std::exit(key == uint8_t{0x03} ? 0 : 1);
+    };
+    EXPECT_EXIT(control_c_comes(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
