@@ -33,5 +33,6 @@ function(add_fuzz_target name)
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${TARNEL_FUZZ_SECONDS} -rss_limit_mb=1024
                    -print_final_stats=1)
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  # Started first by a parallel ctest, so that no fuzz run is left alone at the end.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300 COST ${TARNEL_FUZZ_SECONDS})
 endfunction()
