@@ -20,11 +20,7 @@ constexpr uint8_t control_c = 0x03;
 
 }  // namespace
 
-// An end request is no key on the descriptor: a look the idle wait spares must not miss it.
 bool PosixConsole::fill_unless_just_checked() {
-    if (take_end_request()) {
-        return true;
-    }
     const long now = monotonic_us();
     if (now - last_empty_check_us_ < key_check_us) {
         return false;
