@@ -1,6 +1,7 @@
-// Two real programs on the two ends of a line that corrupts and drops characters in both
-// directions from the first one: a batch of files goes each way with the CRC block check and
-// the timer on, once for each seed. A file may arrive damaged or not at all only in a
+// Two real programs on the two ends of a faulty line, faults in both directions from the first
+// one: a batch of files goes each way with the CRC block check and the timer on, once for each
+// seed, on a line that corrupts and drops characters and on one that doubles them and holds
+// some back, within the time-out and beyond it. A file may arrive damaged or not at all only in a
 // transfer that both sides show as "Failed"; a transfer shown as "Completed" delivered every
 // file byte for byte.
 
@@ -23,10 +24,43 @@ namespace tarnel::test {
 namespace {
 
 constexpr char prompt[] = "Tarnel-MS>";
-constexpr int seeds = 50;
+struct LineKind {
+    const char* name;
+    std::vector<std::string> faults;  // the relay's options, each way
+    int seeds;
+};
 
-// The line: 0.5% of the characters changed, 0.2% lost, each way.
-const std::vector<std::string> line_faults = {"--corrupt", "0.005", "--drop", "0.002"};
+// 0.5% of the characters changed, 0.2% lost.
+const LineKind corrupting{"Corrupting", {"--corrupt", "0.005", "--drop", "0.002"}, 50};
+// 0.4% of the characters doubled, 0.15% held back 0.7 s with all behind them (within the
+// time-out), and 0.2% changed.
+const LineKind doubling{
+    "DoublingAndLate",
+    {"--dup", "0.004", "--delay", "0.0015", "--delay-ms", "700", "--corrupt", "0.002"},
+    20};
+// The same, held back 1.5 s: a packet or its answer comes after the time-out, so once more
+// after the retry. Most transfers fail on such a line; none may call a damaged file complete.
+const LineKind late{
+    "LaterThanTheTimeOut",
+    {"--dup", "0.004", "--delay", "0.0015", "--delay-ms", "1500", "--corrupt", "0.002"},
+    6};
+
+struct LineCase {
+    const LineKind* kind;
+    int seed;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.kind->name << " seed " << c.seed;
+}
+
+std::vector<LineCase> cases_of(const LineKind& kind) {
+    std::vector<LineCase> cases;
+    for (int seed = 1; seed <= kind.seeds; ++seed) {
+        cases.push_back({&kind, seed});
+    }
+    return cases;
+}
 
 // Every wait on this line is bounded by the timer, so a transfer always ends; this only stops
 // a stalled one from holding the suite.
@@ -157,11 +191,17 @@ std::ostream& operator<<(std::ostream& out, const Direction& d) {
     return out << ", " << d.seconds << " s";
 }
 
+std::string counts_text(const RelayDirectionCounts& c) {
+    return std::to_string(c.corrupted) + " corrupted, " + std::to_string(c.dropped) + " dropped, " +
+           std::to_string(c.duplicated) + " doubled, " + std::to_string(c.delayed) +
+           " held back of " + std::to_string(c.in);
+}
+
 bool ended(Outcome outcome) {
     return outcome == Outcome::completed || outcome == Outcome::failed;
 }
 
-class NoisyLine : public ProgramSessions, public testing::WithParamInterface<int> {
+class NoisyLine : public ProgramSessions, public testing::WithParamInterface<LineCase> {
   protected:
     void SetUp() override {
         relay_ = std::make_unique<FaultRelay>(relay_arguments());
@@ -190,15 +230,15 @@ class NoisyLine : public ProgramSessions, public testing::WithParamInterface<int
     }
 
     std::vector<std::string> relay_arguments() const {
-        std::vector<std::string> arguments = line_faults;
+        std::vector<std::string> arguments = GetParam().kind->faults;
         arguments.push_back("--seed");
-        arguments.push_back(std::to_string(GetParam()));
+        arguments.push_back(std::to_string(GetParam().seed));
         return arguments;
     }
 
     // The receiver waits first, so that the sender's first Send-Init can get through.
     Direction transfer(Station& from, Station& to, char letter, std::string way) {
-        const std::vector<TestFile> files = batch_of(letter, GetParam());
+        const std::vector<TestFile> files = batch_of(letter, GetParam().seed);
         for (const TestFile& file : files) {
             write_file(from.directory() / file.name, file.contents);
         }
@@ -239,7 +279,7 @@ TEST_P(NoisyLine, NoDamagedFileIsReportedComplete) {
     const Direction directions[] = {transfer(*a_, *b_, 'A', "A to B"),
                                     transfer(*b_, *a_, 'B', "B to A")};
     for (const Direction& d : directions) {
-        std::cout << "seed " << GetParam() << " " << d << "\n";
+        std::cout << testing::PrintToString(GetParam()) << " " << d << "\n";
         EXPECT_TRUE(ended(d.sender) && ended(d.receiver))
             << d << "\nsender: " << printable(d.sender_shown)
             << "\nreceiver: " << printable(d.receiver_shown);
@@ -251,13 +291,19 @@ TEST_P(NoisyLine, NoDamagedFileIsReportedComplete) {
     }
     const std::optional<RelayReport> counts = relay_->stop();
     ASSERT_TRUE(counts.has_value()) << printable(relay_->session().output());
-    std::cout << "seed " << GetParam() << " line: A to B " << counts->a_to_b.corrupted
-              << " corrupted, " << counts->a_to_b.dropped << " dropped of " << counts->a_to_b.in
-              << "; B to A " << counts->b_to_a.corrupted << " corrupted, " << counts->b_to_a.dropped
-              << " dropped of " << counts->b_to_a.in << "\n";
+    std::cout << testing::PrintToString(GetParam()) << " line: A to B "
+              << counts_text(counts->a_to_b) << "; B to A " << counts_text(counts->b_to_a) << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, NoisyLine, testing::Range(1, seeds + 1));
+std::string case_name(const testing::TestParamInfo<LineCase>& info) {
+    return std::string(info.param.kind->name) + std::to_string(info.param.seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corrupting, NoisyLine, testing::ValuesIn(cases_of(corrupting)), case_name);
+INSTANTIATE_TEST_SUITE_P(DoublingAndLate, NoisyLine, testing::ValuesIn(cases_of(doubling)),
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(LaterThanTheTimeOut, NoisyLine, testing::ValuesIn(cases_of(late)),
+                         case_name);
 
 }  // namespace
 }  // namespace tarnel::test
