@@ -502,6 +502,35 @@ TEST_F(Transfer, ControlCEndsOneSideSilently) {
     EXPECT_FALSE(receiver_shown().has("User intervention"));
 }
 
+// The sender of a transfer ended by Control-C at the receiver goes on retrying its data. The
+// next RECEIVE NAKs those packets, so the sender comes to its own end (before, that RECEIVE
+// failed at the first of them and left the sender hanging); the error packet the sender sends
+// when it gives up ends that RECEIVE, and the next transfer goes through.
+TEST_F(Transfer, ReceiveAfterAnInterruptedTransferWaitsOutTheLeftovers) {
+    start();
+    put("BIG.BIN", binary_of(1 << 20, 13));
+    put("SMALL.TXT", text_of(3000, 4));
+    // With the timer off nobody sends again, and nothing is left on the line.
+    for (PtySession* side : {receiver_, sender_}) {
+        type_commands(*side, {"set timer on", "set send timeout 2", "set receive timeout 2"});
+    }
+    ASSERT_TRUE(receiver_->send("receive\r"));
+    ASSERT_TRUE(sender_->send("send big.bin\r"));
+    ASSERT_TRUE(side_shows(*sender_, "^U\r\n1^U"));  // a kilobyte sent
+    ASSERT_TRUE(receiver_->send("\x03"));
+    ASSERT_TRUE(side_shows(*receiver_, "Failed"));
+    ASSERT_TRUE(side_shows(*receiver_, prompt));
+    ASSERT_TRUE(receiver_->send("receive\r"));
+    ASSERT_TRUE(side_shows(*receiver_, "Receiving: In progress"));
+    ASSERT_TRUE(side_shows(*sender_, "?Unable to receive an acknowledgment from the host"));
+    ASSERT_TRUE(side_shows(*receiver_, "Unable to send data"));
+    ASSERT_TRUE(both_show(prompt));
+    received_from_ = receiver_->output().size();
+    transfer("send small.txt");
+    EXPECT_TRUE(receiver_shown().has("Completed"));
+    EXPECT_EQ(arrived("SMALL.TXT"), text_of(3000, 4));
+}
+
 struct SignalCase {
     const char* name;
     int signal_number;
