@@ -17,13 +17,60 @@ int value_of(unsigned char c) {
     return static_cast<int>(c) - 48;
 }
 
+constexpr std::array<std::uint8_t, 256> is_line_end = [] {
+    std::array<std::uint8_t, 256> table{};
+    table['\r'] = 1;
+    table['\n'] = 1;
+    return table;
+}();
+
 }  // namespace
 
 void DataDecoder::feed(std::string_view chunk) {
-    for (const char c : chunk) {
-        take(static_cast<unsigned char>(c));
+    const auto* at = reinterpret_cast<const unsigned char*>(chunk.data());
+    const unsigned char* const end = at + chunk.size();
+    while (at != end) {
+        if (state_ == State::item_start && !pending_cr_) {
+            at = take_whole_items(at, end);
+            if (at == end) {
+                break;
+            }
+        }
+        take(*at++);
     }
     flush();
+}
+
+// Between items, whole items and line ends are taken straight from the chunk while the four
+// characters ahead show what comes; the rest (an item cut by a line end or by the chunk's
+// end, a carriage return that is content) goes character by character through `take`.
+const unsigned char* DataDecoder::take_whole_items(const unsigned char* at,
+                                                   const unsigned char* end) {
+    while (end - at >= static_cast<std::ptrdiff_t>(group_chars)) {
+        const unsigned char first = at[0];
+        if ((is_line_end[first] | is_line_end[at[1]] | is_line_end[at[2]] | is_line_end[at[3]]) ==
+            0) {
+            if (first == run_mark) {
+                put_run(value_of(at[1]));
+                at += 2;
+            } else {
+                put_group(value_of(first), value_of(at[1]), value_of(at[2]), value_of(at[3]));
+                at += group_chars;
+            }
+        } else if (first == '\n') {
+            end_line();
+            at += 1;
+        } else if (first == '\r' && at[1] == '\n') {
+            end_line();
+            at += 2;
+        } else if (first == run_mark && is_line_end[at[1]] == 0) {
+            put_run(value_of(at[1]));
+            at += 2;
+        } else {
+            return at;
+        }
+    }
+    return at;
 }
 
 void DataDecoder::finish() {
@@ -78,7 +125,11 @@ void DataDecoder::start_item(unsigned char c) {
 }
 
 void DataDecoder::take_run_count(unsigned char c) {
-    const int count = value_of(c);
+    put_run(value_of(c));
+    state_ = State::item_start;
+}
+
+void DataDecoder::put_run(int count) {
     flush();
     events_.null_run(count);
     if (count > 0) {
@@ -87,7 +138,6 @@ void DataDecoder::take_run_count(unsigned char c) {
         std::memset(out_.data() + out_length_, 0, zeros);
         out_length_ += zeros;
     }
-    state_ = State::item_start;
 }
 
 void DataDecoder::take_group_char(unsigned char c) {
@@ -95,16 +145,22 @@ void DataDecoder::take_group_char(unsigned char c) {
     if (group_held_ < group_chars) {
         return;
     }
-    // The 24 bits of W, X, Y and Z cut into three bytes, written as the format's formula
-    // (4W + X/16, 16X + Y/4, 64Y + Z, each mod 256) so that a character outside "0".."o"
-    // gives a fixed result too; the conversion to a byte is the mod 256.
     const auto [w, x, y, z] = group_;
-    reserve(group_bytes);
-    out_[out_length_++] = static_cast<std::uint8_t>(4 * w + x / 16);
-    out_[out_length_++] = static_cast<std::uint8_t>(16 * x + y / 4);
-    out_[out_length_++] = static_cast<std::uint8_t>(64 * y + z);
+    put_group(w, x, y, z);
     group_held_ = 0;
     state_ = State::item_start;
+}
+
+// The 24 bits of W, X, Y and Z cut into three bytes, written as the format's formula
+// (4W + X/16, 16X + Y/4, 64Y + Z, each mod 256) so that a character outside "0".."o" gives
+// a fixed result too; the conversion to a byte is the mod 256.
+void DataDecoder::put_group(int w, int x, int y, int z) {
+    reserve(group_bytes);
+    std::uint8_t* const out = out_.data() + out_length_;
+    out[0] = static_cast<std::uint8_t>(4 * w + x / 16);
+    out[1] = static_cast<std::uint8_t>(16 * x + y / 4);
+    out[2] = static_cast<std::uint8_t>(64 * y + z);
+    out_length_ += group_bytes;
 }
 
 void DataDecoder::end_line() {

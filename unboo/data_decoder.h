@@ -40,11 +40,14 @@ class DataDecoder {
   private:
     enum class State { item_start, run_count, group };
 
+    const unsigned char* take_whole_items(const unsigned char* at, const unsigned char* end);
     void take(unsigned char c);
     void take_content(unsigned char c);
     void start_item(unsigned char c);
     void take_run_count(unsigned char c);
     void take_group_char(unsigned char c);
+    void put_run(int count);
+    void put_group(int w, int x, int y, int z);
     void end_line();
     void reserve(std::size_t count);
     void flush();

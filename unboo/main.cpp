@@ -24,7 +24,8 @@ using namespace unboo;
 
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
-constexpr std::size_t read_chunk_size = 64 * 1024;
+// Large reads: a system call costs as much as decoding some kilobytes.
+constexpr std::size_t read_chunk_size = std::size_t{1} << 20;
 
 // The only buffer for the boot file: lines of any length are decoded as they are read.
 std::array<char, read_chunk_size> read_buffer;

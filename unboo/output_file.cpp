@@ -8,6 +8,7 @@ namespace unboo {
 namespace {
 
 constexpr int temporary_name_tries = 100;
+constexpr std::size_t stream_buffer_size = std::size_t{1} << 20;
 
 // ".NAME.unboo", then ".NAME.1.unboo" ...
 std::string temporary_name(const std::string& name, int n) {
@@ -32,6 +33,8 @@ bool OutputFile::create() {
         stream_ = std::fopen(name.c_str(), "wbx");
         if (stream_ != nullptr) {
             temporary_ = name;
+            buffer_.resize(stream_buffer_size);
+            std::setvbuf(stream_, buffer_.data(), _IOFBF, buffer_.size());
             return true;
         }
         if (errno != EEXIST) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace unboo {
 
@@ -27,6 +28,8 @@ class OutputFile {
   private:
     std::string name_;
     std::string temporary_;
+    // The stream's buffer: large, so that the file goes out in few system calls.
+    std::vector<char> buffer_;
     std::FILE* stream_ = nullptr;
     bool placed_ = false;
 };
