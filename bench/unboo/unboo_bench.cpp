@@ -4,13 +4,16 @@
 //
 // Runs the real program on a small boot file and on one of that size and reports its time
 // and peak memory, then the decoder's speed in memory, on normal lines and on one huge
-// line.
+// line. The large file is decoded several times, each run beside a plain copy of the same
+// boot file (1 MiB reads and writes into a new file) made just before it, so that a loaded
+// machine shows in both figures alike.
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "unboo/data_decoder.h"
 
@@ -30,6 +34,9 @@ constexpr double megabyte = 1e6;
 constexpr std::size_t block_bytes = 1 << 20;  // generated once, then repeated
 constexpr std::size_t items_per_line = 19;
 constexpr std::size_t read_chunk_size = 64 * 1024;
+constexpr std::size_t copy_block_size = 1 << 20;
+constexpr int file_to_file_runs = 5;
+constexpr double target_mb_per_second = 250;
 
 char char_of(unsigned value) {
     return static_cast<char>('0' + value);
@@ -148,10 +155,15 @@ ProgramRun run_program(const fs::path& dir) {
     return {status, seconds_since(start), usage.ru_maxrss};
 }
 
-void decode_with_program(const char* what, std::size_t total) {
+fs::path make_bench_dir() {
     const fs::path dir =
         fs::temp_directory_path() / ("unboo-bench-" + std::to_string(std::random_device()()));
     fs::create_directories(dir);
+    return dir;
+}
+
+void decode_with_program(const char* what, std::size_t total) {
+    const fs::path dir = make_bench_dir();
     write_boot_file(dir / "MSTARNEL.BOO", total);
     const long bench_rss = own_peak_rss_kb();
     const ProgramRun run = run_program(dir);
@@ -163,6 +175,58 @@ void decode_with_program(const char* what, std::size_t total) {
     fs::remove_all(dir);
 }
 
+// The floor: `from` copied into a new file `to` with plain reads and writes of 1 MiB.
+double copy_seconds(const fs::path& from, const fs::path& to) {
+    std::vector<char> block(copy_block_size);
+    const auto start = std::chrono::steady_clock::now();
+    const int in = open(from.c_str(), O_RDONLY);
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    for (ssize_t got; (got = read(in, block.data(), block.size())) > 0;) {
+        if (write(out, block.data(), static_cast<std::size_t>(got)) != got) {
+            std::perror("copy");
+            std::exit(1);
+        }
+    }
+    close(out);
+    close(in);
+    return seconds_since(start);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each run: the copy, then the program; MB/s of the boot file read.
+void decode_file_to_file(std::size_t total) {
+    const fs::path dir = make_bench_dir();
+    const fs::path boot_file = dir / "MSTARNEL.BOO";
+    write_boot_file(boot_file, total);
+    const double in_mb = static_cast<double>(fs::file_size(boot_file)) / megabyte;
+    std::vector<double> floor_rates;
+    std::vector<double> program_rates;
+    for (int n = 1; n <= file_to_file_runs; ++n) {
+        floor_rates.push_back(in_mb / copy_seconds(boot_file, dir / "COPY.OUT"));
+        fs::remove(dir / "COPY.OUT");
+        const ProgramRun run = run_program(dir);
+        const double out_mb = static_cast<double>(fs::file_size(dir / "TARNEL.EXE")) / megabyte;
+        fs::remove(dir / "TARNEL.EXE");
+        program_rates.push_back(in_mb / run.seconds);
+        std::printf(
+            "file to file, run %d: %.1f MB in, %.1f MB out, %7.1f MB/s in (copy floor "
+            "%7.1f MB/s), peak RSS %ld KB, exit status %d\n",
+            n, in_mb, out_mb, program_rates.back(), floor_rates.back(), run.peak_rss_kb,
+            run.status);
+    }
+    const double program = median(program_rates);
+    const double floor = median(floor_rates);
+    std::printf(
+        "unboo program, file to file, median of %d: %.1f MB/s in, target %.0f MB/s; "
+        "copy floor %.1f MB/s (program at %.0f%% of it)\n",
+        file_to_file_runs, program, target_mb_per_second, floor, 100 * program / floor);
+    fs::remove_all(dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,7 +234,7 @@ int main(int argc, char** argv) {
     const auto total = static_cast<std::size_t>(megabytes * megabyte);
     // The program runs first, while this process is still small.
     decode_with_program("unboo program, 1 MB file", 1000000);
-    decode_with_program("unboo program, file to file", total);
+    decode_file_to_file(total);
     decode_in_memory("decoder, lines of 19 items", make_block(true), total);
     decode_in_memory("decoder, one huge line", make_block(false), total);
     return 0;
