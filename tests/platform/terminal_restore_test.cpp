@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -106,7 +107,10 @@ TEST(TerminalRestore, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain) {
     EXPECT_TRUE(session.terminal_restored()) << "while stopped";
     ASSERT_TRUE(session.send("\n"));
     ASSERT_TRUE(session.expect(PC_PROBE_PATH));  // fg names the job it continues
-    for (int tries = 0; tries < 200 && (session.terminal_attributes().c_lflag & ICANON); ++tries) {
+    // The continued probe sets the modes again in its own time; nothing tells when.
+    const auto deadline = std::chrono::steady_clock::now() + default_timeout;
+    while ((session.terminal_attributes().c_lflag & ICANON) &&
+           std::chrono::steady_clock::now() < deadline) {
         ::usleep(10000);
     }
     EXPECT_EQ(session.terminal_attributes().c_lflag & (ECHO | ICANON | ISIG), 0u)
