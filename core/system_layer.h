@@ -29,6 +29,10 @@ constexpr uint16_t scan_key_value = 0xFFFF;
 extern volatile uint16_t waiting_count;
 extern volatile uint8_t xoff_sent;
 extern volatile uint8_t xoff_received;
+// Set by a build when its port reports that the line is lost (its far end has gone), cleared
+// when the port works again. sys_port_input then finds nothing waiting, and every wait on the
+// line ends.
+extern volatile uint8_t line_lost;
 
 void reset_system_state();
 

@@ -77,6 +77,9 @@ std::optional<uint8_t> wait_for_character() {
         if (const auto c = sys_port_input()) {
             return take_character(*c);
         }
+        if (line_lost) {
+            return std::nullopt;
+        }
         if (const auto key = dos::direct_console_input()) {  // 06h, DL=FFh
             if (take_key(*key)) {
                 return std::nullopt;

@@ -22,14 +22,15 @@ extern PacketLine packet_line;
 bool send_packet(uint8_t type);
 
 // Reads and verifies one packet into incoming_packet. Fails on a time-out, Return, Control-C,
-// Control-E, an incomplete line or a bad check; after Control-C and Control-E transfer_state
-// is A.
+// Control-E, a lost line, an incomplete line or a bad check; after Control-C, Control-E and a
+// lost line transfer_state is A.
 bool receive_packet();
 
 // Collects one line from the mark through the end-of-line (and the handshake character).
 bool read_packet_line();
 
-// One character from the port, or nothing after a time-out, Return, Control-C or Control-E.
+// One character from the port, or nothing after a time-out, Return, Control-C or Control-E,
+// or when the line is lost.
 std::optional<uint8_t> wait_for_character();
 
 // Sends the text up to its "$" unencoded as an E packet, with the sequence number of the

@@ -1,6 +1,8 @@
 #include "core/process_state.h"
 #include "core/protocol_state.h"
 #include "core/settings.h"
+#include "core/system_layer.h"
+#include "protocol/lost_line.h"
 #include "protocol/packet_debug.h"
 #include "protocol/packet_io.h"
 #include "protocol/transfer_events.h"
@@ -89,7 +91,9 @@ bool after_line(uint8_t flag_on_entry) {
 
 bool after_failed_wait(uint8_t flag_on_entry) {
     const uint8_t flag = process.interrupt_flag;
-    if (flag == 'C') {
+    if (line_lost) {
+        fail_on_lost_line();
+    } else if (flag == 'C') {
         protocol_state.transfer_state = 'A';
     } else if (flag == 'E') {
         user_intervention();

@@ -6,6 +6,7 @@
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "protocol/data_coding.h"
+#include "protocol/lost_line.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
 #include "server/requests.h"
@@ -18,6 +19,7 @@ bool request_aborted() {
 }
 
 void end_request() {
+    show_lost_line();
     sys_port_restore();
     restore_block_check();
 }

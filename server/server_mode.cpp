@@ -1,5 +1,5 @@
-// SERVER: serves the requests of a client on the line until it sends FINISH or LOGOUT, or the
-// user presses Control-C.
+// SERVER: serves the requests of a client on the line until it sends FINISH or LOGOUT, the
+// user presses Control-C, or the line is lost.
 
 #include "core/process_state.h"
 #include "core/protocol_state.h"
@@ -7,6 +7,7 @@
 #include "core/system_layer.h"
 #include "parser/parser.h"
 #include "platform/dos/dos.h"
+#include "protocol/lost_line.h"
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
 #include "protocol/retries.h"
@@ -48,7 +49,7 @@ void start_pass() {
 bool serve_one_request(ServerSession& session) {
     start_pass();
     if (!receive_packet()) {
-        if (process.interrupt_flag == 'C') {
+        if (process.interrupt_flag == 'C' || line_lost) {
             return false;
         }
         send_nak();
@@ -98,6 +99,7 @@ bool handle_server() {
     ServerSession session{settled_parameters()};
     while (serve_one_request(session)) {
     }
+    show_lost_line();
     settings.remote = remote_before;
     process.exchange_failed = exchange_failed;
     sys_port_restore();

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
+#include "protocol/lost_line.h"
 #include "transfer/peer_text.h"
 #include "transfer/status_layout.h"
 #include "transfer/transfer_counters.h"
@@ -73,6 +74,9 @@ void status_finish(TransferDirection direction, bool succeeded, bool all_whole) 
     transfer_counters.screen_up = false;
     if (settings.remote || (direction == TransferDirection::receiving && settings.to_screen)) {
         return;
+    }
+    if (!succeeded && line_lost) {
+        status_show_error(lost_line_text());
     }
     TransferResult result = TransferResult::failed;
     if (succeeded) {

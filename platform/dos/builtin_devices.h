@@ -38,6 +38,7 @@ class ComDevice : public Device {
   public:
     explicit ComDevice(int port) : port_(port) {}
     bool available() override;
+    void opened() override;
     Result<uint16_t> read(uint8_t* buffer, uint16_t count) override;
     Result<uint16_t> write(const uint8_t* data, uint16_t count) override;
     bool input_ready() override;

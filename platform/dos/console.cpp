@@ -1,5 +1,6 @@
 #include "platform/dos/control_c.h"
 #include "platform/dos/machine.h"
+#include "platform/host/activity.h"
 
 namespace dos {
 
@@ -27,7 +28,11 @@ uint8_t wait_for_key_checked() {
     }
 }
 
+// Output counts as the program being at work even where a console in front of the host's
+// holds it back (an escape sequence still coming): a build that shows what it took from a
+// buffer of its own is busy, not idle.
 void write_byte(uint8_t c) {
+    host::note_activity();
     console().write(&c, 1);
 }
 
@@ -83,6 +88,7 @@ void display_string(const char* dollar_text) {  // 09h
     while (dollar_text[length] != '$') {
         ++length;
     }
+    host::note_activity();
     console().write(reinterpret_cast<const uint8_t*>(dollar_text), length);
 }
 

@@ -14,6 +14,8 @@ class Device {
     virtual ~Device() = default;
     // false when the device cannot be opened (a COM port wired to nothing).
     virtual bool available() { return true; }
+    // 3Dh has opened it: a program begins to use it.
+    virtual void opened() {}
     virtual Result<uint16_t> read(uint8_t* buffer, uint16_t count) = 0;
     virtual Result<uint16_t> write(const uint8_t* data, uint16_t count) = 0;
     // 44h/06h: input waiting.

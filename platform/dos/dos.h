@@ -94,6 +94,7 @@ enum Error : uint16_t {
     error_invalid_access = 12,
     error_invalid_drive = 15,
     error_no_more_files = 18,
+    error_not_ready = 21,  // a COM port whose line is lost
 };
 
 template <class T>

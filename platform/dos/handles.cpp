@@ -29,9 +29,11 @@ Result<Handle> new_handle(DeviceId device, int fd, uint8_t access) {
 }
 
 Result<Handle> open_device_handle(DeviceId id, uint8_t access) {
-    if (!device(id).available()) {
+    Device& opening = device(id);
+    if (!opening.available()) {
         return {0, error_file_not_found};
     }
+    opening.opened();
     return new_handle(id, -1, access);
 }
 

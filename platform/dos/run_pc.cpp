@@ -13,7 +13,7 @@ namespace dos {
 
 namespace {
 
-constexpr int exit_usage = 2;
+constexpr int exit_usage = 2;  // a bad option, or a line that cannot be opened
 constexpr int exit_fatal = 70;
 const char* const port_names[] = {"COM1", "COM2"};
 
@@ -21,21 +21,39 @@ const char* program_name(char** argv) {
     return argv[0] != nullptr ? argv[0] : "pc";
 }
 
-// A line that cannot be opened is told on stderr; the port then behaves as one that cannot
-// be opened.
-void open_lines(const PcOptions& options, host::PosixHost& host) {
+// What the user named, for the message of a line that cannot be opened.
+std::string line_named(const host::LineSpec& spec) {
+    switch (spec.kind) {
+        case host::LineKind::tcp:
+            return spec.path + ":" + spec.port;
+        case host::LineKind::fd:
+            return "descriptor " + std::to_string(spec.fd);
+        case host::LineKind::pty:
+            return "a new pseudo-terminal";
+        default:
+            return spec.path;
+    }
+}
+
+// A line that cannot be opened is told on stderr in one line; false then, and the program
+// does not start.
+bool open_lines(const PcOptions& options, host::PosixHost& host) {
     for (int port = 0; port < 2; ++port) {
         if (!options.line_given[port]) {
             continue;
         }
+        const host::LineSpec& spec = options.lines[port];
         std::string error;
-        auto line = host::open_line(options.lines[port], port_names[port], error);
+        auto line = host::open_line(spec, port_names[port], error);
         if (!line) {
-            std::fprintf(stderr, "%s: cannot open the line: %s\n", port_names[port], error.c_str());
-            continue;
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", port_names[port],
+                         line_named(spec).c_str(), error.c_str());
+            return false;
         }
-        host.set_line(port + 1, std::move(line));
+        host.set_line(port + 1,
+                      std::make_unique<host::LastingLine>(spec, port_names[port], std::move(line)));
     }
+    return true;
 }
 
 constexpr char alternate_screen_on[] = "\x1b[?1049h";  // DECSET 1049: save, switch, clear
@@ -43,7 +61,9 @@ constexpr char alternate_screen_off[] = "\x1b[?1049l";
 
 int run_on_host(const PcOptions& options, void (*program)()) {
     host::PosixHost host(STDIN_FILENO, STDOUT_FILENO);
-    open_lines(options, host);
+    if (!open_lines(options, host)) {
+        return exit_usage;
+    }
     host.set_printer_file(options.printer);
     start_machine(host, options.config);
     host::watch_end_signals();

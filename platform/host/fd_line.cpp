@@ -94,6 +94,7 @@ bool FdLine::flush() {
     io_.sent();
     sent_at_us_ = monotonic_us();
     write_failed_ = write_failed_ || !sent;
+    ended_ = ended_ || !sent;  // a line that takes nothing more is gone
     return sent;
 }
 
@@ -134,7 +135,8 @@ bool FdLine::write_wire(const uint8_t* data, size_t count) {
         return false;
     }
     if (count >= LineBuffer::output_size) {
-        return send(data, count);
+        ended_ = !send(data, count);
+        return !ended_;
     }
     io_.hold(data, count);
     if (write_failed_) {

@@ -43,7 +43,7 @@ class FdLine : public Line {
 
     int fd() const { return fd_; }
     bool buffered() const { return io_.has_input(); }
-    // The far end went away (end of file, hang-up): nothing more will arrive.
+    // The far end went away (end of file, hang-up, a failed write): nothing more will arrive.
     bool ended() const { return ended_; }
 
   private:

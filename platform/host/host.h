@@ -42,6 +42,12 @@ class Line {
     virtual bool send_break() = 0;
     // false when the line has no speed to set or refuses this one.
     virtual bool set_speed(uint32_t baud) = 0;
+    // The far end has gone (end of file, a hang-up, a reset, a device unplugged): nothing
+    // arrives and nothing is sent until the line is back. A lost device line is opened again
+    // by itself once its path is there again.
+    virtual bool lost() { return false; }
+    // A use of the port begins: a lost line is opened or connected again now.
+    virtual void reconnect() {}
 };
 
 class Clock {

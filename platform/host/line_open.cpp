@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -175,6 +176,12 @@ std::unique_ptr<FdLine> open_device(const LineSpec& spec, std::string& error) {
     int fd = ::open(spec.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = reason();
+        return nullptr;
+    }
+    // Another program that holds the device (with the lock serial programs take) has it busy.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? "Device or resource busy" : reason();
+        ::close(fd);
         return nullptr;
     }
     auto line = std::make_unique<FdLine>(fd, false);

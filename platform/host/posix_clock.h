@@ -2,7 +2,9 @@
 // The host clock as MS-DOS's time of day (2Ch) gives it. The PC's clock advances in ticks of
 // 55 ms, 18.2 a second: so a reading is kept for one tick and answered from again, which spares
 // the host's time of day and its local time conversion for every read in a program's
-// per-character loop; a read then costs a look at the coarse monotonic clock.
+// per-character loop; a read then costs a look at the coarse monotonic clock. The host's idle
+// wait asks how long the reading the program last had stays as it is: a program that watches
+// the clock needs waking no more often than that.
 
 #include <cstdint>
 
@@ -16,9 +18,15 @@ class PosixClock : public Clock {
 
     uint32_t hundredths_since_midnight() override;
 
+    // -1 when the program has not read the clock since data last moved (nothing waits for
+    // it); 0 when a read now gives a new reading; else the milliseconds until one does.
+    int unchanged_for_ms() const;
+
   private:
     long read_at_us_ = -tick_us;  // the coarse monotonic time of the kept reading
     uint32_t kept_ = 0;
+    bool read_ = false;
+    unsigned long read_at_activity_ = 0;
 };
 
 }  // namespace host

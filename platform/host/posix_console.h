@@ -15,6 +15,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/monotonic.h"
+#include "platform/host/posix_clock.h"
 
 namespace host {
 

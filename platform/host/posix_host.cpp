@@ -15,6 +15,10 @@ namespace {
 // The host whose held output restore_terminal sends.
 PosixHost* current_host = nullptr;
 
+// With no keyboard and no line left to watch nothing can end a wait; it is looked at again
+// now and then all the same.
+constexpr int nothing_to_watch_ms = 1000;
+
 }  // namespace
 
 PosixHost::PosixHost(int keyboard_fd, int screen_fd) : console_(keyboard_fd, screen_fd) {
@@ -29,8 +33,8 @@ PosixHost::PosixHost(int keyboard_fd, int screen_fd) : console_(keyboard_fd, scr
 
 void PosixHost::flush_lines() {
     for (const auto& line : lines_) {
-        if (line) {
-            line->flush();
+        if (FdLine* open = line ? line->connection() : nullptr) {
+            open->flush();
         }
     }
 }
@@ -47,7 +51,7 @@ Line* PosixHost::line(int port) {
     return port == 1 || port == 2 ? lines_[port - 1].get() : nullptr;
 }
 
-void PosixHost::set_line(int port, std::unique_ptr<FdLine> line) {
+void PosixHost::set_line(int port, std::unique_ptr<LastingLine> line) {
     if (port == 1 || port == 2) {
         lines_[port - 1] = std::move(line);
     }
@@ -72,10 +76,31 @@ void PosixHost::error_write(const uint8_t* data, size_t count) {
     write_all(STDERR_FILENO, data, count);
 }
 
-// Blocks on every second "nothing waiting" in a row with nothing moved in between (a loop
-// that checks the line and then the keyboard waits once a round), and only until the
-// keyboard or a line has something: a polling loop sleeps in poll(2), a character that
-// arrives ends the wait at once and is taken in right away.
+int PosixHost::sleep_limit_ms() {
+    if (console_.buffered()) {
+        return 0;
+    }
+    int limit = clock_.unchanged_for_ms();
+    for (const auto& line : lines_) {
+        if (!line) {
+            continue;
+        }
+        FdLine* open = line->connection();
+        if (open != nullptr && open->buffered()) {
+            return 0;
+        }
+        if (line->awaiting_device() && (limit < 0 || limit > LastingLine::reopen_interval_ms)) {
+            limit = LastingLine::reopen_interval_ms;
+        }
+    }
+    return limit;
+}
+
+// Sleeps on every second "nothing waiting" in a row with nothing moved in between (a loop
+// that checks the line and then the keyboard sleeps once a round), in poll(2) on the keyboard
+// and the lines: until one of them has something, without a time limit unless the program
+// watches the clock (then until it changes, 18.2 times a second) or a lost device is looked
+// for. A character that arrives ends the wait at once and is taken in right away.
 void PosixHost::idle() {
     // A request to end becomes the keyboard's Control-C even where nothing looks at the keys.
     if (!console_.end_taken() && host::end_requested()) {
@@ -91,7 +116,8 @@ void PosixHost::idle() {
     if (++empty_answers_ % 2 != 0) {
         return;
     }
-    if (console_.buffered()) {
+    const int limit = sleep_limit_ms();
+    if (limit == 0) {
         return;
     }
     struct pollfd watched[3];
@@ -101,28 +127,26 @@ void PosixHost::idle() {
         watched[count++] = {console_.keyboard_fd(), POLLIN, 0};
     }
     for (const auto& line : lines_) {
-        if (line && line->buffered()) {
-            return;
-        }
-        if (line && !line->ended()) {
-            watched_lines[count] = line.get();
-            watched[count++] = {line->fd(), POLLIN, 0};
+        FdLine* open = line ? line->connection() : nullptr;
+        if (open != nullptr && !open->ended()) {
+            watched_lines[count] = open;
+            watched[count++] = {open->fd(), POLLIN, 0};
         }
     }
-    if (::poll(watched, count, idle_wait_ms) < 0) {
+    console_.flush();
+    if (::poll(watched, count, count == 0 && limit < 0 ? nothing_to_watch_ms : limit) < 0) {
         return;
     }
+    // A line that hung up is read too: the read tells it has ended, and it is watched no more.
     for (nfds_t i = 0; i < count; ++i) {
-        if ((watched[i].revents & POLLIN) == 0) {
-            if (watched_lines[i] == nullptr && watched[i].revents == 0) {
-                console_.seen_empty();
-            }
-            continue;
-        }
         if (watched_lines[i] != nullptr) {
-            watched_lines[i]->take_ready_input();
-        } else {
+            if (watched[i].revents != 0) {
+                watched_lines[i]->take_ready_input();
+            }
+        } else if ((watched[i].revents & POLLIN) != 0) {
             console_.take_ready_keys();
+        } else if (watched[i].revents == 0) {
+            console_.seen_empty();
         }
     }
 }

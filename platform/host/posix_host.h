@@ -7,6 +7,7 @@
 
 #include "platform/host/fd_line.h"
 #include "platform/host/host.h"
+#include "platform/host/lasting_line.h"
 #include "platform/host/posix_clock.h"
 #include "platform/host/posix_console.h"
 
@@ -14,10 +15,6 @@ namespace host {
 
 class PosixHost : public Host {
   public:
-    // A packet wait reads the clock only every 100 rounds of port and keyboard checks, each
-    // round waiting once: short enough that its time-out ends at most 0.4 s late.
-    static constexpr int idle_wait_ms = 4;
-
     PosixHost(int keyboard_fd, int screen_fd);
     ~PosixHost() override;
 
@@ -30,17 +27,22 @@ class PosixHost : public Host {
     bool end_requested() override { return console_.end_taken() && !console_.buffered(); }
 
     // port 1 or 2.
-    void set_line(int port, std::unique_ptr<FdLine> line);
+    void set_line(int port, std::unique_ptr<LastingLine> line);
+    void set_line(int port, std::unique_ptr<FdLine> line) {
+        set_line(port, std::make_unique<LastingLine>(std::move(line)));
+    }
     // Empty: printer output is discarded. The file is opened (for appending) at the first
     // output.
     void set_printer_file(const std::string& path) { printer_path_ = path; }
 
   private:
     void flush_lines();
+    // The longest the idle wait may sleep (-1: until something comes), 0 when it must not.
+    int sleep_limit_ms();
 
     PosixConsole console_;
     PosixClock clock_;
-    std::unique_ptr<FdLine> lines_[2];
+    std::unique_ptr<LastingLine> lines_[2];
     std::string printer_path_;
     int printer_fd_ = -1;
     unsigned long activity_seen_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/dos/pc.h"
 #include "platform/dos/pc_options.h"
+#include "platform/host/activity.h"
 
 namespace rainbow {
 
@@ -117,6 +118,7 @@ void RainbowMachine::take_in_line() {
                 break;
             }
         }
+        host::note_activity();  // the program has characters to take that the host cannot see
         serial_.receive(from_line_[from_line_taken_++]);
         service_interrupts();
     }
@@ -168,6 +170,10 @@ void out_port(uint8_t port, uint8_t value) {
     if (port == port::interrupt_enable) {
         board.communications_interrupts_ =
             (value & communications_enable_bits) == communications_enable_bits;
+        host::Line* line = dos::com_line(1);
+        if (board.communications_interrupts_ && line != nullptr) {
+            line->reconnect();  // a program takes the line into use: a lost one comes back
+        }
     } else if (port == port::baud_rate_generator) {
         board.set_generator(value);
     } else {

@@ -13,7 +13,8 @@
 // pseudo-terminal is not, and so nothing is lost while the program is busy elsewhere. The
 // generator sets the host device's speed; the line brings what arrives as fast as it comes.
 //
-// Ports: 02h communications interrupt enable (bits 4 and 5 both set: on), 06h baud-rate
+// Ports: 02h communications interrupt enable (bits 4 and 5 both set: on; turning them on takes
+// the line into use, and brings a lost line back where it can), 06h baud-rate
 // generator (receive rate index in the low half, transmit in the high half), 40h to 43h the
 // uPD7201.
 

@@ -105,8 +105,10 @@ uint8_t Upd7201::read_register(const Channel& channel, bool channel_a) const {
         return overrun_ ? status_overrun : 0;
     }
     if (channel.pointer == 0) {
+        const bool carrier = line_ == nullptr || !line_->lost();  // nothing wired loses nothing
         return static_cast<uint8_t>((fifo_count_ > 0 ? status_receive_available : 0) |
-                                    (transmit_empty_ ? status_transmit_empty : 0));
+                                    (transmit_empty_ ? status_transmit_empty : 0) |
+                                    (carrier ? status_carrier : 0));
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The NEC uPD7201 serial controller as the Rainbow wires it: channel A to the communications
 // line, channel B (the printer port) with nothing of its own to report. Only what the
-// programs use is there: the register pointer, read registers 0 and 1 of channel A and 2 of
+// programs use is there: the register pointer, read registers 0 (with the carrier, which the
+// line drops while it is lost) and 1 of channel A and 2 of
 // channel B (the interrupt cause, "status affects vector"), the commands of write register 0,
 // write register 1's interrupt enables, a three-character receive FIFO with overrun, and the
 // transmitter, which hands each character to the host line at once.
@@ -23,6 +24,7 @@ constexpr uint8_t channel_b_control = 0x43;
 // Read register 0.
 constexpr uint8_t status_receive_available = 0x01;
 constexpr uint8_t status_transmit_empty = 0x04;
+constexpr uint8_t status_carrier = 0x08;  // DCD: the line is there (a lost line drops it)
 // Read register 1.
 constexpr uint8_t status_overrun = 0x20;
 

@@ -28,11 +28,16 @@ namespace {
 
 constexpr uint16_t error_access_denied = 5;
 constexpr uint16_t error_invalid_handle = 6;
+constexpr uint16_t error_not_ready = 21;  // the device's line is lost
 
 uint8_t read_buffer = 0;
 
+// A port that answers "not ready" has its line.
 bool input_ready() {
     auto ready = dos::input_ready(port_handle);  // 44h/06h
+    if (ready.ok() && !ready.value) {
+        line_lost = 0;
+    }
     return ready.ok() && ready.value;
 }
 
@@ -56,6 +61,7 @@ std::optional<uint8_t> sys_port_input() {
         return std::nullopt;
     }
     auto read = dos::read_handle(port_handle, &read_buffer, 1);  // 3Fh
+    line_lost = read.error == error_not_ready;
     if (read.error == error_access_denied || read.error == error_invalid_handle) {
         dos::display_string("\r\nError reading from device$");  // 09h
         return std::nullopt;
@@ -74,8 +80,16 @@ bool sys_port_output(uint8_t c) {
 
 void sys_flush_port_input() {}
 void sys_send_break() {}
-// The port is opened on demand by sys_port_input and never closed.
-void sys_port_open() {}
+
+// The port is opened on demand by sys_port_input and never closed. Each use opens the port's
+// device once more all the same: that brings a line that was lost back where it can.
+void sys_port_open() {
+    auto opened = dos::open_handle(com_device_name(), dos::access_read_write);  // 3Dh
+    if (opened.ok()) {
+        dos::close_handle(opened.value);  // 3Eh
+    }
+}
+
 void sys_port_restore() {}
 
 void sys_startup() {

@@ -1,6 +1,7 @@
 #include "system/plain/plain_terminal.h"
 
 #include "core/keyboard_end.h"
+#include "core/line_notice.h"
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
 
@@ -25,8 +26,10 @@ bool take_received(const TerminalSettings& block, ShowReceived show) {
 
 void run_plain_terminal(const TerminalSettings& settings_block, ShowReceived show) {
     const TerminalSettings block = settings_block;
+    LineNotice notice;
     for (;;) {
         const bool taken = take_received(block, show);
+        const bool gone = notice.line_gone();
         std::optional<uint8_t> key = dos::direct_console_input();  // 06h
         if (!key) {
             // Looked at only while the line is quiet too: the look costs a DOS call.
@@ -37,6 +40,9 @@ void run_plain_terminal(const TerminalSettings& settings_block, ShowReceived sho
         }
         if (*key == block.escape_character) {
             return;
+        }
+        if (gone) {
+            continue;
         }
         sys_port_output(*key | 0x80);
         if (block.flags & terminal_local_echo) {

@@ -12,7 +12,8 @@ namespace tarnel {
 using ShowReceived = void (*)(uint8_t c);
 
 // The block is copied on entry. A received character reaches show with its eighth bit cleared
-// and the session log as it arrived. A typed key goes to sys_port_output with its eighth bit set.
+// and the session log as it arrived. A typed key goes to sys_port_output with its eighth bit set;
+// while the line is lost (told as LineNotice tells it) typed keys are dropped.
 void run_plain_terminal(const TerminalSettings& settings_block, ShowReceived show);
 
 }  // namespace tarnel

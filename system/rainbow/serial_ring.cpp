@@ -186,9 +186,24 @@ void sys_port_restore() {
     rainbow::enable_interrupts();
 }
 
+namespace {
+
+// The controller's carrier: the line drops it while it is lost.
+bool carrier_detected() {
+    rainbow::disable_interrupts();
+    rainbow::out_port(rainbow::port::channel_a_control, 0x00);  // read register 0
+    const bool carrier =
+        (rainbow::in_port(rainbow::port::channel_a_control) & rainbow::status_carrier) != 0;
+    rainbow::enable_interrupts();
+    return carrier;
+}
+
+}  // namespace
+
 std::optional<uint8_t> sys_port_input() {
     flow_duty();
     if (waiting_count == 0) {
+        line_lost = !carrier_detected();
         return std::nullopt;
     }
     const uint8_t c = ring[take_position];

@@ -1,8 +1,9 @@
 // The Rainbow terminal: what arrives goes through the sequence watchers to the console's
 // VT100 screen, the log and the printer; what is typed is translated and sent, until the
-// plain escape character is typed.
+// plain escape character is typed. While the line is lost, typed keys are dropped.
 
 #include "core/keyboard_end.h"
+#include "core/line_notice.h"
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/key_codes.h"
@@ -49,8 +50,10 @@ void sys_terminal(const TerminalSettings& settings_block) {
         give_host_rendition_back();
     }
     terminal_state.used = true;
+    LineNotice notice;
     for (;;) {
         const bool shown = show_received(block);
+        const bool gone = notice.line_gone();
         std::optional<uint16_t> key = typed_key();
         if (!key) {
             // Looked at only while the line is quiet too: the look costs a DOS call.
@@ -65,7 +68,9 @@ void sys_terminal(const TerminalSettings& settings_block) {
             keep_host_rendition();
             return;
         }
-        translate_and_send(*key, block);
+        if (!gone) {
+            translate_and_send(*key, block);
+        }
     }
 }
 

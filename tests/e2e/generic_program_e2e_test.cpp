@@ -128,8 +128,8 @@ TEST_F(GenericProgram, ALineOnAnOpenDescriptor) {
     exit_program(session);
 }
 
-TEST_F(GenericProgram, ALineThatCannotBeOpenedAsksForAHandle) {
-    PtySession& session = start({"--com1", (directory_ / "no-such-device").string()});
+TEST_F(GenericProgram, APortWiredToNothingAsksForAHandle) {
+    PtySession& session = start();
     ASSERT_TRUE(session.expect("Tarnel-MS>"));
     ASSERT_TRUE(session.send("connect\r"));
     EXPECT_TRUE(

@@ -81,18 +81,26 @@ class IdleHost : public ::testing::Test {
     std::unique_ptr<host::PosixHost> host_;
 };
 
-TEST_F(IdleHost, APollingLoopUsesLittleCpu) {
+// The loop sleeps until the key comes, without a time limit: a few rounds in all, not one
+// every few milliseconds.
+TEST_F(IdleHost, APollingLoopSleepsUntilSomethingComes) {
+    std::thread typist([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::write(keyboard_[1], "k", 1);
+    });
     auto start = std::chrono::steady_clock::now();
     double cpu_start = cpu_seconds();
     unsigned long polls = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
-        EXPECT_FALSE(poll_once());
+    const auto deadline = start + wait_limit;
+    while (!poll_once() && std::chrono::steady_clock::now() < deadline) {
         ++polls;
     }
+    typist.join();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpu = cpu_seconds() - cpu_start;
     std::printf("idle poll: %lu polls, %.3f s CPU in %.3f s (%.1f%%)\n", polls, cpu, wall,
                 100.0 * cpu / wall);
+    EXPECT_LT(polls, 20u) << "a loop that wakes on a timer goes round far more often";
     EXPECT_LT(cpu, 0.2 * wall) << "a busy loop would use all of it";
 }
 

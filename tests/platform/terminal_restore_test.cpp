@@ -137,12 +137,14 @@ TEST(RunPc, APtyLineCarriesBothWays) {
     EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
 }
 
-TEST(RunPc, ALineThatCannotBeOpenedIsToldAndThePortIsNone) {
+TEST(RunPc, ALineThatCannotBeOpenedIsToldAndTheProgramDoesNotStart) {
     PtySession session(probe({"--com1", "/dev/no-such-line", "port"}));
-    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(0));
-    EXPECT_NE(session.output().find("COM1: cannot open the line"), std::string::npos)
+    EXPECT_EQ(session.wait_exit(), ExitStatus::exited_with(2));
+    EXPECT_NE(
+        session.output().find("COM1: cannot open /dev/no-such-line: No such file or directory"),
+        std::string::npos)
         << session.output();
-    EXPECT_NE(session.output().find("ready\r\nnone"), std::string::npos) << session.output();
+    EXPECT_EQ(session.output().find("ready"), std::string::npos) << session.output();
 }
 
 TEST(EndOfInput, AKeyboardThatIsNoTerminalEndsTheProgramAtItsEnd) {
