@@ -26,7 +26,7 @@ FdLine* LastingLine::settle() {
 // is not back yet.
 void LastingLine::open_again() {
     looked_at_us_ = monotonic_us();
-    if (spec_.kind != LineKind::device && spec_.kind != LineKind::tcp) {
+    if (spec_.kind == LineKind::pty || spec_.kind == LineKind::fd) {
         return;
     }
     std::string error;
