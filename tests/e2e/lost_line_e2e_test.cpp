@@ -297,6 +297,33 @@ TEST_F(LostLine, EndsEveryWaitOnTheLine) {
     }
 }
 
+// The Rainbow learns of the loss from its 7201's carrier, the HP-150 from its COM driver's
+// control channel: each build's CONNECT tells it, and each build's RECEIVE fails.
+TEST_F(LostLine, EachBuildTellsItInConnectAndFailsATransfer) {
+    for (const char* build : {"mstarnel-rainbow", "mstarnel-hp150"}) {
+        for (const char* command : {"connect", "receive"}) {
+            SCOPED_TRACE(std::string(build) + " " + command);
+            std::optional<FarEnd> far = FarEnd::make(Loss::pty_hang_up);
+            ASSERT_TRUE(far.has_value());
+            PtySession& session = start_program(build, {"--com1", far->line()}, directory_);
+            ASSERT_TRUE(session.expect(prompt));
+            ASSERT_TRUE(session.send(std::string(command) + "\r"));
+            ASSERT_TRUE(
+                session.expect(command == std::string("connect") ? "Connecting" : "In progress"));
+            far->go_away();
+            if (command == std::string("connect")) {
+                EXPECT_TRUE(session.expect("[COM1 line lost]")) << session.output();
+                ASSERT_TRUE(session.send(leave));
+            } else {
+                EXPECT_TRUE(session.expect("COM1 line lost")) << session.output();
+                EXPECT_TRUE(session.expect("Failed")) << session.output();
+            }
+            EXPECT_TRUE(session.expect(prompt)) << session.output();
+            exit_program(session);
+        }
+    }
+}
+
 // ---- A line that comes back ----
 
 // socat's links go with it and come again when it starts again: the program, waiting in
