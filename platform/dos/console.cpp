@@ -56,7 +56,11 @@ std::optional<uint8_t> direct_console_input() {  // 06h, DL = FFh
         if (machine().host->end_requested()) {
             end_of_input();
         }
-        idle();
+        // From a keyboard that has ended no key will come: the program hears so at once
+        // instead of after a wait for one.
+        if (!console().input_ended()) {
+            idle();
+        }
     }
     return key;
 }

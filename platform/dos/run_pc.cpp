@@ -25,6 +25,7 @@ const char* program_name(char** argv) {
 std::string line_named(const host::LineSpec& spec) {
     switch (spec.kind) {
         case host::LineKind::tcp:
+        case host::LineKind::rfc2217:
             return spec.path + ":" + spec.port;
         case host::LineKind::fd:
             return "descriptor " + std::to_string(spec.fd);

@@ -36,6 +36,7 @@ long coarse_resolution_us() {
 uint32_t PosixClock::hundredths_since_midnight() {
     read_ = true;
     read_at_activity_ = activity_count();
+    unread_looks_ = 0;
     const long now = coarse_monotonic_us();
     if (now - read_at_us_ >= tick_us || now < read_at_us_) {
         kept_ = local_hundredths_now();
@@ -44,13 +45,13 @@ uint32_t PosixClock::hundredths_since_midnight() {
     return kept_;
 }
 
-int PosixClock::unchanged_for_ms() const {
+int PosixClock::unchanged_for_ms() {
     if (!read_ || read_at_activity_ != activity_count()) {
         return -1;
     }
     const long left_us = read_at_us_ + tick_us - coarse_monotonic_us();
     if (left_us <= 0) {
-        return 0;
+        return ++unread_looks_ > most_unread_looks ? -1 : 0;
     }
     static const long slack_us = coarse_resolution_us();
     return static_cast<int>((left_us + slack_us + 999) / 1000);

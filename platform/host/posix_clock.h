@@ -19,14 +19,20 @@ class PosixClock : public Clock {
     uint32_t hundredths_since_midnight() override;
 
     // -1 when the program has not read the clock since data last moved (nothing waits for
-    // it); 0 when a read now gives a new reading; else the milliseconds until one does.
-    int unchanged_for_ms() const;
+    // it), or has gone on without reading the new reading for most_unread_looks looks; 0 when
+    // a read now gives a new reading; else the milliseconds until one does.
+    int unchanged_for_ms();
+
+    // A loop that watches the clock reads it every hundred polls or so; one that read it once
+    // and polls on does not watch it.
+    static constexpr int most_unread_looks = 1000;
 
   private:
     long read_at_us_ = -tick_us;  // the coarse monotonic time of the kept reading
     uint32_t kept_ = 0;
     bool read_ = false;
     unsigned long read_at_activity_ = 0;
+    int unread_looks_ = 0;
 };
 
 }  // namespace host

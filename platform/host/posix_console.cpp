@@ -69,6 +69,7 @@ bool PosixConsole::fill(int timeout_ms) {
         }
         if (n <= 0) {
             ended_ = true;
+            note_activity();  // an event too: the wait that follows must not sleep past it
             return false;
         }
         take_ = 0;

@@ -293,7 +293,7 @@ TEST_F(LostLine, EndsEveryWaitOnTheLine) {
             EXPECT_TRUE(session.expect("Failed")) << session.output();
         }
         EXPECT_TRUE(session.expect(prompt)) << session.output();
-        exit_program(session);
+        exit_after_any_outcome(session);  // a failed transfer leaves status 1
     }
 }
 
@@ -319,7 +319,7 @@ TEST_F(LostLine, EachBuildTellsItInConnectAndFailsATransfer) {
                 EXPECT_TRUE(session.expect("Failed")) << session.output();
             }
             EXPECT_TRUE(session.expect(prompt)) << session.output();
-            exit_program(session);
+            exit_after_any_outcome(session);
         }
     }
 }
