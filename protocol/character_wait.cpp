@@ -85,7 +85,9 @@ std::optional<uint8_t> wait_for_character() {
                 return std::nullopt;
             }
         }
-        if (++polls >= polls_per_clock_read) {
+        // Once the stall is told, an untimed wait has no more use for the clock, and the
+        // host lets it sleep until a character or a key comes.
+        if ((timed || !stall_told) && ++polls >= polls_per_clock_read) {
             polls = 0;
             const long waited = hundredths_since(start);
             if (timed && waited >= settings.send_timeout * 100L) {
