@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/host/activity.h"
@@ -14,6 +15,26 @@ namespace {
 
 // The host whose held output restore_terminal sends.
 PosixHost* current_host = nullptr;
+
+// poll(2) with the ending signals (SIGTERM, SIGHUP) let in only while it sleeps: one that
+// comes before the sleep ends it at once instead of waiting for the next event, and one that
+// has come already is turned into the keyboard's Control-C by the next look. False when
+// nothing came to be taken.
+bool sleep_unless_ending(struct pollfd* watched, nfds_t count, int limit_ms) {
+    sigset_t ending;
+    sigset_t before;
+    ::sigemptyset(&ending);
+    ::sigaddset(&ending, SIGTERM);
+    ::sigaddset(&ending, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &ending, &before);
+    int ready = -1;
+    if (!end_requested()) {
+        struct timespec limit = {limit_ms / 1000, (limit_ms % 1000) * 1000000L};
+        ready = ::ppoll(watched, count, limit_ms < 0 ? nullptr : &limit, &before);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return ready > 0;
+}
 
 // With no keyboard and no line left to watch nothing can end a wait; it is looked at again
 // now and then all the same.
@@ -134,7 +155,8 @@ void PosixHost::idle() {
         }
     }
     console_.flush();
-    if (::poll(watched, count, count == 0 && limit < 0 ? nothing_to_watch_ms : limit) < 0) {
+    if (!sleep_unless_ending(watched, count,
+                             count == 0 && limit < 0 ? nothing_to_watch_ms : limit)) {
         return;
     }
     // A line that hung up is read too: the read tells it has ended, and it is watched no more.

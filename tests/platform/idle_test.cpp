@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -138,21 +139,24 @@ TEST_F(IdleHost, AKeyEndsTheWaitToo) {
     EXPECT_EQ(key, uint8_t{'k'});
 }
 
-// A SIGTERM that comes between two waits of a quiet loop, whose every key check follows a
-// wait that found the keyboard empty, still reaches the program as its Control-C. In a child
-// process: the request stays for the rest of the process.
-TEST_F(IdleHost, AnEndSignalBetweenTheWaitsIsTheNextKey) {
+// A SIGTERM that comes while a quiet loop sleeps in its wait, or between two of its waits,
+// still reaches the program as its Control-C: the wait, which has no time limit, ends for it.
+// In a child process: the request stays for the rest of the process.
+TEST_F(IdleHost, AnEndSignalDuringOrBetweenTheWaitsIsTheNextKey) {
     const auto control_c_comes = [] {
         host::watch_end_signals();
-        for (int round = 0; round < 10; ++round) {
-            poll_once();
-        }
-        ::raise(SIGTERM);
+        const pthread_t loop = ::pthread_self();
+        std::thread sender([loop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::pthread_kill(loop, SIGTERM);
+        });
         const auto deadline = std::chrono::steady_clock::now() + wait_limit;
         std::optional<uint8_t> key;
         while (!(key = dos::direct_console_input()) &&  // 06h
                std::chrono::steady_clock::now() < deadline) {
+            dos::input_ready(dos::aux_handle);  // 44h/06h
         }
+        sender.join();
         std::exit(key == uint8_t{0x03} ? 0 : 1);
     };
     EXPECT_EXIT(control_c_comes(), testing::ExitedWithCode(0), "");
