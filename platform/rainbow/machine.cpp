@@ -110,6 +110,9 @@ void RainbowMachine::take_in_line() {
     if (servicing_ || line == nullptr) {
         return;
     }
+    // A handler that leaves its cause standing leaves it for the rest of the look: nothing
+    // of the program's runs until the look ends, and so the handler would refuse again.
+    bool standing = false;
     for (int taken = 0; taken < most_per_look && !serial_.full(); ++taken) {
         if (from_line_taken_ == from_line_count_) {
             from_line_count_ = static_cast<int>(line->read(from_line_, sizeof from_line_));
@@ -120,9 +123,11 @@ void RainbowMachine::take_in_line() {
         }
         host::note_activity();  // the program has characters to take that the host cannot see
         serial_.receive(from_line_[from_line_taken_++]);
+        standing = standing || !service_interrupts();
+    }
+    if (!standing) {
         service_interrupts();
     }
-    service_interrupts();
 }
 
 void RainbowMachine::arrive(const uint8_t* data, int count) {
@@ -132,11 +137,12 @@ void RainbowMachine::arrive(const uint8_t* data, int count) {
     }
 }
 
-void RainbowMachine::service_interrupts() {
+bool RainbowMachine::service_interrupts() {
     if (servicing_) {
-        return;
+        return true;
     }
     servicing_ = true;
+    bool taken = true;
     InterruptCause cause = serial_.pending_cause();
     for (int calls = 0; calls < most_interrupts_in_a_row && interrupts_enabled_ &&
                         communications_interrupts_ && cause != cause_none;
@@ -149,11 +155,13 @@ void RainbowMachine::service_interrupts() {
         handler();
         const InterruptCause left = serial_.pending_cause();
         if (left == cause && serial_.received_count() == received) {
-            break;  // the handler leaves it standing: a character waits for room in the ring
+            taken = false;  // the handler leaves it standing: a character waits for room
+            break;
         }
         cause = left;
     }
     servicing_ = false;
+    return taken;
 }
 
 // ---- Ports ----

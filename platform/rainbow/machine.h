@@ -108,7 +108,8 @@ class RainbowMachine {
     // holds (tests use it to bring exact amounts).
     void arrive(const uint8_t* data, int count);
     // Raises the controller's interrupt while it asks for one and the program allows it.
-    void service_interrupts();
+    // False when the handler left its cause standing.
+    bool service_interrupts();
 
     Upd7201& serial() { return serial_; }
     RainbowConsole& console() { return console_; }

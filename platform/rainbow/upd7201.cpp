@@ -28,44 +28,16 @@ void Upd7201::reset() {
     channel_b_pending_ = 0;
 }
 
-void Upd7201::write(uint8_t port, uint8_t value) {
-    if (port == port::channel_a_data) {
-        transmit(value);
-    } else if (port == port::channel_a_control) {
-        write_control(a_, true, value);
-    } else if (port == port::channel_b_control) {
-        write_control(b_, false, value);
+uint8_t Upd7201::take_received() {
+    if (fifo_count_ == 0) {
+        return 0;
     }
-}
-
-uint8_t Upd7201::read(uint8_t port) {
-    if (port == port::channel_a_data) {
-        if (fifo_count_ == 0) {
-            return 0;
-        }
-        const uint8_t c = fifo_[0];
-        for (int i = 1; i < fifo_count_; ++i) {
-            fifo_[i - 1] = fifo_[i];
-        }
-        --fifo_count_;
-        return c;
+    const uint8_t c = fifo_[0];
+    for (int i = 1; i < fifo_count_; ++i) {
+        fifo_[i - 1] = fifo_[i];
     }
-    Channel& channel = port == port::channel_a_control ? a_ : b_;
-    const uint8_t value = read_register(channel, port == port::channel_a_control);
-    channel.pointer = 0;
-    return value;
-}
-
-// A write with the pointer at 0 selects the next register and gives a command; any other
-// write goes to the selected register and points back at 0.
-void Upd7201::write_control(Channel& channel, bool channel_a, uint8_t value) {
-    if (channel.pointer != 0) {
-        channel.registers[channel.pointer] = value;
-        channel.pointer = 0;
-        return;
-    }
-    channel.pointer = value & 0x07;
-    command(channel_a, static_cast<uint8_t>(value >> 3 & 0x07));
+    --fifo_count_;
+    return c;
 }
 
 void Upd7201::command(bool channel_a, uint8_t code) {
@@ -95,22 +67,6 @@ void Upd7201::command(bool channel_a, uint8_t code) {
         default:  // null; end of interrupt needs nothing from a controller that nests none
             break;
     }
-}
-
-uint8_t Upd7201::read_register(const Channel& channel, bool channel_a) const {
-    if (!channel_a) {
-        return channel.pointer == 2 ? static_cast<uint8_t>(pending_cause()) : 0;
-    }
-    if (channel.pointer == 1) {
-        return overrun_ ? status_overrun : 0;
-    }
-    if (channel.pointer == 0) {
-        const bool carrier = line_ == nullptr || !line_->lost();  // nothing wired loses nothing
-        return static_cast<uint8_t>((fifo_count_ > 0 ? status_receive_available : 0) |
-                                    (transmit_empty_ ? status_transmit_empty : 0) |
-                                    (carrier ? status_carrier : 0));
-    }
-    return 0;
 }
 
 void Upd7201::transmit(uint8_t c) {
@@ -146,6 +102,9 @@ InterruptCause Upd7201::pending_cause() const {
     }
     if (status_interrupt_) {
         return cause_a_status;
+    }
+    if (channel_b_pending_ == 0) {
+        return cause_none;
     }
     for (uint8_t cause = cause_b_transmit; cause <= cause_b_special; ++cause) {
         if (channel_b_pending_ & 1u << cause) {

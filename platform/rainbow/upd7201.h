@@ -54,8 +54,25 @@ class Upd7201 {
     void connect(host::Line* line) { line_ = line; }
     void reset();
 
-    void write(uint8_t port, uint8_t value);
-    uint8_t read(uint8_t port);
+    // Inline: the receive interrupt's handler reaches the ports several times a character.
+    void write(uint8_t port, uint8_t value) {
+        if (port == port::channel_a_data) {
+            transmit(value);
+        } else if (port == port::channel_a_control) {
+            write_control(a_, true, value);
+        } else if (port == port::channel_b_control) {
+            write_control(b_, false, value);
+        }
+    }
+    uint8_t read(uint8_t port) {
+        if (port == port::channel_a_data) {
+            return take_received();
+        }
+        Channel& channel = port == port::channel_a_control ? a_ : b_;
+        const uint8_t value = read_register(channel, port == port::channel_a_control);
+        channel.pointer = 0;
+        return value;
+    }
 
     // A character arriving from the line; lost (overrun) when the FIFO is full.
     void receive(uint8_t c);
@@ -75,9 +92,37 @@ class Upd7201 {
         uint8_t registers[8] = {};
     };
 
-    void write_control(Channel& channel, bool channel_a, uint8_t value);
+    // A write with the pointer at 0 selects the next register and gives a command (bits 3
+    // to 5; 0, the null command, does nothing); any other write goes to the selected register
+    // and points back at 0.
+    void write_control(Channel& channel, bool channel_a, uint8_t value) {
+        if (channel.pointer != 0) {
+            channel.registers[channel.pointer] = value;
+            channel.pointer = 0;
+            return;
+        }
+        channel.pointer = value & 0x07;
+        if ((value & 0x38) != 0) {
+            command(channel_a, static_cast<uint8_t>(value >> 3 & 0x07));
+        }
+    }
     void command(bool channel_a, uint8_t code);
-    uint8_t read_register(const Channel& channel, bool channel_a) const;
+    uint8_t read_register(const Channel& channel, bool channel_a) const {
+        if (!channel_a) {
+            return channel.pointer == 2 ? static_cast<uint8_t>(pending_cause()) : 0;
+        }
+        if (channel.pointer == 1) {
+            return overrun_ ? status_overrun : 0;
+        }
+        if (channel.pointer == 0) {
+            const bool carrier = line_ == nullptr || !line_->lost();  // nothing wired loses nothing
+            return static_cast<uint8_t>((fifo_count_ > 0 ? status_receive_available : 0) |
+                                        (transmit_empty_ ? status_transmit_empty : 0) |
+                                        (carrier ? status_carrier : 0));
+        }
+        return 0;
+    }
+    uint8_t take_received();
     void transmit(uint8_t c);
     bool receive_interrupts_on() const { return (a_.registers[1] & 0x18) != 0; }
 
