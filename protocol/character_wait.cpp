@@ -64,41 +64,85 @@ uint8_t take_character(uint8_t c) {
     return c;
 }
 
+// One look at the line and the keyboard: a character, the end of the wait (an empty one
+// inside), or nothing yet.
+std::optional<std::optional<uint8_t>> look_once() {
+    if (const auto c = sys_port_input()) {
+        return take_character(*c);
+    }
+    if (line_lost) {
+        return std::optional<uint8_t>{};
+    }
+    if (const auto key = dos::direct_console_input()) {  // 06h, DL=FFh
+        if (take_key(*key)) {
+            return std::optional<uint8_t>{};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<uint8_t> wait_timed() {
+    const dos::Time start = dos::get_time();  // 2Ch
+    for (int polls = 0;;) {
+        if (const auto ended = look_once()) {
+            return *ended;
+        }
+        if (++polls >= polls_per_clock_read) {
+            polls = 0;
+            if (hundredths_since(start) >= settings.send_timeout * 100L) {
+                return std::nullopt;
+            }
+        }
+    }
+}
+
+// The BIOS event wait that tells when a wait has stalled. It is cancelled on every way out,
+// so it never sets a byte that is gone.
+class StallEvent {
+  public:
+    StallEvent() : running_(dos::bios_event_wait(stalled_wait_seconds * 1000000UL, &flag_)) {}
+    ~StallEvent() {
+        if (running_) {
+            dos::bios_cancel_event_wait();  // 15h/83h, AL=1
+        }
+    }
+    StallEvent(const StallEvent&) = delete;
+    StallEvent& operator=(const StallEvent&) = delete;
+
+    // True once, when the interval has passed.
+    bool due() {
+        if ((flag_ & 0x80) == 0) {
+            return false;
+        }
+        flag_ = 0;
+        return true;
+    }
+
+  private:
+    volatile uint8_t flag_ = 0;
+    bool running_;  // 15h/83h, AL=0
+};
+
+// The BIOS event wait tells when the stall is due, so the clock is never read and the host
+// sleeps until a character, a key or the event comes.
+std::optional<uint8_t> wait_untimed() {
+    StallEvent stall;
+    for (;;) {
+        if (const auto ended = look_once()) {
+            return *ended;
+        }
+        if (stall.due()) {
+            transfer_events.stalled_wait();
+        }
+    }
+}
+
 }  // namespace
 
 // Without a time-out one lost character stops the transfer for good: after a while the user
 // is told that Return retries.
 std::optional<uint8_t> wait_for_character() {
-    const bool timed = settings.timer && settings.send_timeout != 0;
-    const dos::Time start = dos::get_time();  // 2Ch
-    bool stall_told = false;
-    int polls = 0;
-    for (;;) {
-        if (const auto c = sys_port_input()) {
-            return take_character(*c);
-        }
-        if (line_lost) {
-            return std::nullopt;
-        }
-        if (const auto key = dos::direct_console_input()) {  // 06h, DL=FFh
-            if (take_key(*key)) {
-                return std::nullopt;
-            }
-        }
-        // Once the stall is told, an untimed wait has no more use for the clock, and the
-        // host lets it sleep until a character or a key comes.
-        if ((timed || !stall_told) && ++polls >= polls_per_clock_read) {
-            polls = 0;
-            const long waited = hundredths_since(start);
-            if (timed && waited >= settings.send_timeout * 100L) {
-                return std::nullopt;
-            }
-            if (!timed && !stall_told && waited >= stalled_wait_seconds * 100) {
-                transfer_events.stalled_wait();
-                stall_told = true;
-            }
-        }
-    }
+    return settings.timer && settings.send_timeout != 0 ? wait_timed() : wait_untimed();
 }
 
 }  // namespace tarnel

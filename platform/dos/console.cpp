@@ -60,6 +60,8 @@ std::optional<uint8_t> direct_console_input() {  // 06h, DL = FFh
         // instead of after a wait for one.
         if (!console().input_ended()) {
             idle();
+        } else {
+            note_event_end();
         }
     }
     return key;

@@ -47,6 +47,14 @@ void set_vector(uint8_t number, InterruptHandler handler);  // 25h
 // The default interrupt 23h handler ends the program, as MS-DOS's does.
 void default_control_c_handler();
 
+// ---- The AT BIOS ----
+// Interrupt 15h, AH=83h, AL=0: once microseconds have passed, bit 7 of *flag is set (the
+// program clears the byte before). The PC sees the time pass at the program's "nothing
+// waiting" answers, and lets the host sleep until then. false (carry set) while another event
+// wait runs. The byte must outlive the wait, or the wait be cancelled first.
+bool bios_event_wait(uint32_t microseconds, volatile uint8_t* flag);  // 15h/83h, AL=0
+void bios_cancel_event_wait();                                        // 15h/83h, AL=1
+
 // ---- File control blocks; the disk transfer area is set with 1Ah ----
 void set_disk_transfer_area(uint8_t* dta);  // 1Ah
 uint8_t* disk_transfer_area();

@@ -32,6 +32,7 @@ void install_console(host::Console* replacement) {
 
 void idle() {
     the_machine.host->idle();
+    note_event_end();
 }
 
 void end_of_input() {
@@ -67,6 +68,7 @@ void start_machine(host::Host& host, const PcConfig& config) {
 }
 
 void stop_machine() {
+    bios_cancel_event_wait();
     reset_handles();
     reset_fcb_files();
     reset_searches();

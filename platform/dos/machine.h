@@ -21,6 +21,7 @@ struct Machine {
     std::string drive_roots[drive_count];  // resolved host directories; empty: no drive
     uint8_t current_drive = 0;
     InterruptHandler input_end_handler = nullptr;
+    volatile uint8_t* event_flag = nullptr;  // of the event wait that runs
 };
 
 Machine& machine();
@@ -28,6 +29,8 @@ host::Console& console();
 
 // One "nothing waiting" answer: lets the host wait a little.
 void idle();
+// Sets the event wait's byte once its interval has ended.
+void note_event_end();
 // The end of the keyboard input: the program's input end handler, then the program's end.
 [[noreturn]] void end_of_input();
 

@@ -76,6 +76,12 @@ class Host {
     // host may block here briefly, until something arrives, so that a polling program stays
     // cheap.
     virtual void idle() = 0;
+    // The interval of the AT BIOS event wait: it ends microseconds from now, and the idle wait
+    // sleeps no longer than until then. Started again, it starts afresh.
+    virtual void start_event_interval(uint32_t microseconds) = 0;
+    virtual void stop_event_interval() = 0;
+    // The interval started last has ended and was not stopped.
+    virtual bool event_interval_ended() = 0;
     // The host has asked the program to end (SIGTERM, SIGHUP), and the keyboard has given the
     // Control-C that stops what the program was doing; no key will come any more.
     virtual bool end_requested() { return false; }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/host/activity.h"
+#include "platform/host/monotonic.h"
 #include "platform/host/terminal_mode.h"
 #include "platform/host/write_all.h"
 
@@ -97,11 +98,29 @@ void PosixHost::error_write(const uint8_t* data, size_t count) {
     write_all(STDERR_FILENO, data, count);
 }
 
+void PosixHost::start_event_interval(uint32_t microseconds) {
+    event_end_us_ = monotonic_us() + static_cast<long>(microseconds);
+}
+
+bool PosixHost::event_interval_ended() {
+    return event_end_us_ >= 0 && monotonic_us() >= event_end_us_;
+}
+
 int PosixHost::sleep_limit_ms() {
     if (console_.buffered()) {
         return 0;
     }
     int limit = clock_.unchanged_for_ms();
+    if (event_end_us_ >= 0) {
+        const long left_us = event_end_us_ - monotonic_us();
+        if (left_us <= 0) {
+            return 0;
+        }
+        const int left_ms = static_cast<int>((left_us + 999) / 1000);
+        if (limit < 0 || limit > left_ms) {
+            limit = left_ms;
+        }
+    }
     for (const auto& line : lines_) {
         if (!line) {
             continue;
@@ -120,8 +139,9 @@ int PosixHost::sleep_limit_ms() {
 // Sleeps on every second "nothing waiting" in a row with nothing moved in between (a loop
 // that checks the line and then the keyboard sleeps once a round), in poll(2) on the keyboard
 // and the lines: until one of them has something, without a time limit unless the program
-// watches the clock (then until it changes, 18.2 times a second) or a lost device is looked
-// for. A character that arrives ends the wait at once and is taken in right away.
+// watches the clock (then until it changes, 18.2 times a second), an event wait's interval
+// runs (until it ends) or a lost device is looked for. A character that arrives ends the wait
+// at once and is taken in right away.
 void PosixHost::idle() {
     // A request to end becomes the keyboard's Control-C even where nothing looks at the keys.
     if (!console_.end_taken() && host::end_requested()) {

@@ -24,6 +24,9 @@ class PosixHost : public Host {
     void printer_write(const uint8_t* data, size_t count) override;
     void error_write(const uint8_t* data, size_t count) override;
     void idle() override;
+    void start_event_interval(uint32_t microseconds) override;
+    void stop_event_interval() override { event_end_us_ = -1; }
+    bool event_interval_ended() override;
     bool end_requested() override { return console_.end_taken() && !console_.buffered(); }
 
     // port 1 or 2.
@@ -47,6 +50,7 @@ class PosixHost : public Host {
     int printer_fd_ = -1;
     unsigned long activity_seen_ = 0;
     unsigned empty_answers_ = 0;
+    long event_end_us_ = -1;  // monotonic; -1: no interval runs
 };
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -103,6 +104,31 @@ TEST_F(IdleHost, APollingLoopSleepsUntilSomethingComes) {
                 100.0 * cpu / wall);
     EXPECT_LT(polls, 20u) << "a loop that wakes on a timer goes round far more often";
     EXPECT_LT(cpu, 0.2 * wall) << "a busy loop would use all of it";
+}
+
+// The sleep without a time limit ends when the event wait's interval does; a key typed after
+// a while ends it all the same where it would not.
+TEST_F(IdleHost, AnEventWaitEndsTheSleepAtItsInterval) {
+    volatile uint8_t flag = 0;
+    ASSERT_TRUE(dos::bios_event_wait(200000, &flag));  // 15h/83h: 200 ms
+    std::atomic<bool> done{false};
+    std::thread rescuer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + wait_limit;
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!done) {
+            ::write(keyboard_[1], "k", 1);
+        }
+    });
+    unsigned long polls = 0;
+    while ((flag & 0x80) == 0 && !dos::direct_console_input()) {  // 06h
+        ++polls;
+    }
+    done = true;
+    rescuer.join();
+    EXPECT_EQ(flag, 0x80);
+    EXPECT_LT(polls, 20u) << "a loop that wakes on a timer goes round far more often";
 }
 
 TEST_F(IdleHost, ACharacterArrivingDuringTheWaitIsTaken) {

@@ -241,6 +241,26 @@ TEST_F(PacketLine, WithoutTimerASilentLineWaitsForAKey) {
     EXPECT_TRUE(machine.script.empty());
 }
 
+// Told once, 30 seconds into the wait (the clock moves a hundredth a poll); every way out ends
+// the event wait, so a wait that ends sooner tells nothing.
+TEST_F(PacketLine, WithoutTimerTheStallIsToldOnceAfterThirtySeconds) {
+    transfer_counters.screen_up = true;
+    const std::string told = "No character for 30 seconds";
+    machine.wait_polls(2'990);
+    machine.press(13);
+    EXPECT_FALSE(receive_packet());
+    EXPECT_EQ(machine.console.find(told), std::string::npos);
+    EXPECT_EQ(machine.event_flag, nullptr);
+
+    machine.wait_polls(9'000);
+    machine.press(13);
+    EXPECT_FALSE(receive_packet());
+    const size_t at = machine.console.find(told);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(machine.console.find(told, at + 1), std::string::npos);
+    EXPECT_EQ(machine.event_flag, nullptr);
+}
+
 TEST_F(PacketLine, ParityClearsTheEighthBit) {
     current_port().parity = parity_even;
     std::vector<uint8_t> line;

@@ -114,6 +114,10 @@ bool sys_port_output(uint8_t c) {
 
 std::optional<uint8_t> sys_port_input() {
     ++machine.clock;
+    if (machine.event_flag != nullptr && machine.clock >= machine.event_end) {
+        *machine.event_flag = static_cast<uint8_t>(*machine.event_flag | 0x80);
+        machine.event_flag = nullptr;
+    }
     auto& script = machine.script;
     if (script.empty()) {
         ++machine.idle_polls;
@@ -185,6 +189,19 @@ Time get_time() {
     const long t = machine.clock % (24L * 60 * 60 * 100);
     return {static_cast<uint8_t>(t / 360000), static_cast<uint8_t>(t / 6000 % 60),
             static_cast<uint8_t>(t / 100 % 60), static_cast<uint8_t>(t % 100)};
+}
+
+bool bios_event_wait(uint32_t microseconds, volatile uint8_t* flag) {
+    if (machine.event_flag != nullptr) {
+        return false;
+    }
+    machine.event_flag = flag;
+    machine.event_end = machine.clock + (microseconds + 9999) / 10000;
+    return true;
+}
+
+void bios_cancel_event_wait() {
+    machine.event_flag = nullptr;
 }
 
 std::optional<uint8_t> direct_console_input() {

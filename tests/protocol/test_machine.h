@@ -34,6 +34,9 @@ struct TestMachine {
     // Virtual clock in hundredths of a second since midnight, advanced a hundredth on every
     // port poll.
     long clock = 0;
+    // The BIOS event wait that runs: its byte and the clock at its end.
+    volatile uint8_t* event_flag = nullptr;
+    long event_end = 0;
 
     std::vector<uint8_t> sent;  // every character given to the port
     int accept_outputs = -1;    // >= 0: the port refuses characters after that many

@@ -248,10 +248,16 @@ void FakePc::error_write(const uint8_t* data, size_t count) {
     errors_.append(reinterpret_cast<const char*>(data), count);
 }
 
+void FakePc::start_event_interval(uint32_t microseconds) {
+    event_running_ = true;
+    event_left_ = (microseconds + 9999) / 10000;
+}
+
 void FakePc::run_idle_hooks() {
     ++idle_polls_;
     now_ = (now_ + idle_step) % host::hundredths_per_day;
     idle_for_ += idle_step;
+    event_left_ -= std::min(event_left_, idle_step);
     if (on_idle_) {
         on_idle_(*this);
     }

@@ -20,7 +20,7 @@
 // idle hooks, so time-outs pass at once and midnight can be crossed. When the program has
 // gone on polling for the idle limit (10 virtual minutes by default) with no key left to read
 // and no key or line byte taken meanwhile, it ends as at the end of keyboard input: every run
-// finishes.
+// finishes. An event wait's interval (15h/83h) passes on the same clock.
 //
 // Lines. com1() and com2() are in-memory lines. sent() is what the program wrote; deliver()
 // queues bytes for it to read; on_write() is a scripted peer that sees every byte the program
@@ -160,6 +160,9 @@ class FakePc : public host::Host {
     void printer_write(const uint8_t* data, size_t count) override;
     void error_write(const uint8_t* data, size_t count) override;
     void idle() override;
+    void start_event_interval(uint32_t microseconds) override;
+    void stop_event_interval() override { event_running_ = false; }
+    bool event_interval_ended() override { return event_running_ && event_left_ == 0; }
 
   private:
     friend class FakeLine;
@@ -182,6 +185,8 @@ class FakePc : public host::Host {
     uint32_t idle_limit_ = default_idle_limit;
     uint32_t idle_for_ = 0;
     unsigned long idle_polls_ = 0;
+    bool event_running_ = false;
+    uint32_t event_left_ = 0;  // hundredths
     FakeLine com1_{*this};
     FakeLine com2_{*this};
     std::string drives_[26];
