@@ -41,6 +41,10 @@ struct PcConfig {
 void start_machine(host::Host& host, const PcConfig& config);
 void stop_machine();
 host::Host& machine_host();
+// The machine's clock in hundredths of a second since midnight, and the hundredths gone by
+// since such a reading, midnight passed included.
+uint32_t clock_hundredths();
+uint32_t hundredths_since(uint32_t reading);
 
 // Drive letter L ('A' to 'Y'; Z is the DOS's own) becomes the host directory; false when it
 // is no directory.

@@ -10,10 +10,6 @@ constexpr uint8_t escape = 0x1B;
 constexpr uint8_t control_c = 0x03;
 constexpr uint8_t extended_key = 0x00;
 
-uint32_t now() {
-    return machine().host->clock().hundredths_since_midnight();
-}
-
 }  // namespace
 
 uint8_t PcKeyboard::take_ready() {
@@ -37,7 +33,7 @@ bool PcKeyboard::add_to_sequence(uint8_t c) {
     switch (answer.kind) {
         case KeySequence::incomplete:
             if (sequence_length_ == 1) {
-                sequence_since_ = now();
+                sequence_since_ = clock_hundredths();
             }
             return false;
         case KeySequence::key:
@@ -67,9 +63,7 @@ void PcKeyboard::give_up_sequence() {
 }
 
 bool PcKeyboard::time_is_up() const {
-    const uint32_t waited =
-        (now() + host::hundredths_per_day - sequence_since_) % host::hundredths_per_day;
-    return waited >= escape_wait;
+    return hundredths_since(sequence_since_) >= escape_wait;
 }
 
 std::optional<uint8_t> PcKeyboard::wait_key() {

@@ -13,10 +13,6 @@ namespace {
 
 constexpr uint8_t control_c = 0x03;
 
-uint32_t now() {
-    return dos::machine_host().clock().hundredths_since_midnight();
-}
-
 size_t append(uint8_t* out, const char* text) {
     const size_t length = std::strlen(text);
     std::memcpy(out, text, length);
@@ -158,14 +154,12 @@ void RainbowConsole::feed_key_byte(uint8_t c) {
     const bool was_pending = parser_.pending();
     parser_.feed(c, *this);
     if (parser_.pending() && !was_pending) {
-        pending_since_ = now();
+        pending_since_ = dos::clock_hundredths();
     }
 }
 
 bool RainbowConsole::time_is_up() const {
-    const uint32_t waited =
-        (now() + host::hundredths_per_day - pending_since_) % host::hundredths_per_day;
-    return waited >= escape_wait;
+    return dos::hundredths_since(pending_since_) >= escape_wait;
 }
 
 void RainbowConsole::collect() {
