@@ -6,6 +6,7 @@
 
 #include "platform/dos/pc.h"
 #include "platform/host/translated_write.h"
+#include "platform/rainbow/screen_memory.h"
 
 namespace rainbow {
 
@@ -39,8 +40,6 @@ size_t cursor_to(int row, int column, uint8_t* out) {
     std::snprintf(text, sizeof text, "\x1b[%d;%dH", row + 1, column + 1);
     return append(out, text);
 }
-
-constexpr uint8_t first_line_drawing = 0x5F;
 
 bool is_line_drawing(uint8_t c) {
     return c > 0 && c < 0x20;

@@ -26,6 +26,10 @@ constexpr uint8_t g0_line_drawing_flag = 0x01;
 constexpr uint8_t g1_line_drawing_flag = 0x02;
 constexpr uint8_t shifted_out_flag = 0x04;
 constexpr uint8_t line_end_marker = 0xFF;
+// A line-drawing character (5Fh to 7Eh in the line-drawing set) is kept as its code less
+// first_line_drawing: 00h to 1Fh.
+constexpr uint8_t first_line_drawing = 0x5F;
+constexpr uint8_t last_line_drawing = 0x7E;
 
 constexpr int screen_rows = 24;
 constexpr int line_capacity = 132;

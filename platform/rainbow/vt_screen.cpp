@@ -7,8 +7,6 @@ namespace rainbow {
 namespace {
 
 constexpr int tab_width = 8;
-constexpr uint8_t first_line_drawing = 0x5F;
-constexpr uint8_t last_line_drawing = 0x7E;
 
 int clamp(int value, int low, int high) {
     return std::max(low, std::min(value, high));

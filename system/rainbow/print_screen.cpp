@@ -9,13 +9,11 @@ namespace tarnel {
 
 namespace {
 
-constexpr uint8_t first_line_drawing = 0x5F;
-
 uint8_t printed_as(uint8_t c) {
     if (c == 0) {
         return ' ';
     }
-    return c < 0x20 ? static_cast<uint8_t>(c + first_line_drawing) : c;
+    return c < 0x20 ? static_cast<uint8_t>(c + rainbow::first_line_drawing) : c;
 }
 
 }  // namespace
