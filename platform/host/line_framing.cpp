@@ -28,6 +28,9 @@ std::string framing_name(const Framing& framing) {
 
 namespace {
 
+// The bits of c_cflag that make up the framing.
+constexpr tcflag_t framing_flags = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+
 // Mark and space are a fixed parity bit (CMSPAR), PARODD choosing the one.
 tcflag_t parity_flags(Parity parity) {
     switch (parity) {
@@ -52,14 +55,13 @@ bool set_line_framing(int fd, const Framing& framing) {
     if (::tcgetattr(fd, &state) != 0) {
         return false;
     }
-    state.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    state.c_cflag &= ~framing_flags;
     state.c_cflag |= (framing.data_bits == 7 ? CS7 : CS8) | parity_flags(framing.parity) |
                      (framing.stop_bits == 2 ? CSTOPB : 0);
     if (::tcsetattr(fd, TCSANOW, &state) != 0) {
         return false;
     }
     // tcsetattr succeeds when any part of the change was made: look at what holds now.
-    constexpr tcflag_t framing_flags = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
     struct termios set;
     return ::tcgetattr(fd, &set) == 0 &&
            (set.c_cflag & framing_flags) == (state.c_cflag & framing_flags);
