@@ -28,10 +28,6 @@ namespace {
 
 std::string announcements;
 
-}  // namespace
-
-namespace {
-
 constexpr long answer_wait_ms = 2000;  // for a device server's first answer
 
 bool parse_number(const std::string& text, unsigned long limit, unsigned long& value) {
