@@ -41,6 +41,11 @@ bool sleep_unless_ending(struct pollfd* watched, nfds_t count, int limit_ms) {
 // now and then all the same.
 constexpr int nothing_to_watch_ms = 1000;
 
+// The sooner of a sleep's limit (-1: none) and ms.
+int sooner(int limit_ms, int ms) {
+    return limit_ms < 0 || limit_ms > ms ? ms : limit_ms;
+}
+
 }  // namespace
 
 PosixHost::PosixHost(int keyboard_fd, int screen_fd) : console_(keyboard_fd, screen_fd) {
@@ -116,10 +121,7 @@ int PosixHost::sleep_limit_ms() {
         if (left_us <= 0) {
             return 0;
         }
-        const int left_ms = static_cast<int>((left_us + 999) / 1000);
-        if (limit < 0 || limit > left_ms) {
-            limit = left_ms;
-        }
+        limit = sooner(limit, static_cast<int>((left_us + 999) / 1000));
     }
     for (const auto& line : lines_) {
         if (!line) {
@@ -129,8 +131,8 @@ int PosixHost::sleep_limit_ms() {
         if (open != nullptr && open->buffered()) {
             return 0;
         }
-        if (line->awaiting_device() && (limit < 0 || limit > LastingLine::reopen_interval_ms)) {
-            limit = LastingLine::reopen_interval_ms;
+        if (line->awaiting_device()) {
+            limit = sooner(limit, LastingLine::reopen_interval_ms);
         }
     }
     return limit;
