@@ -128,7 +128,7 @@ bool create_output_file() {
         fail_with("Unable to rename file$");
         return false;
     }
-    return create_file(holder == NameHolder::file && replace);
+    return create_file(replace);
 }
 
 }  // namespace tarnel
