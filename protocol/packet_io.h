@@ -34,7 +34,8 @@ bool read_packet_line();
 std::optional<uint8_t> wait_for_character();
 
 // Sends the text up to its "$" unencoded as an E packet, with the sequence number of the
-// last packet sent or received; the outcome of the send is ignored.
+// last packet sent or received; the outcome of the send is ignored. A text too long for the
+// peer's packet length is cut to fit.
 void send_error_packet(const char* dollar_text);
 
 }  // namespace tarnel

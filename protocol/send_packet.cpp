@@ -55,8 +55,10 @@ bool send_packet(uint8_t type) {
 }
 
 void send_error_packet(const char* dollar_text) {
-    // The text goes unencoded, so it may only fill the largest data field.
-    const int room = 94 - 2 - selected_check_type(settings.block_check);
+    // The text goes unencoded, one character each, so it is cut where LEN would pass the
+    // longest packet the peer accepts (at most 94 for any peer).
+    const int longest = settings.send_packet_length < 94 ? settings.send_packet_length : 94;
+    const int room = longest - 2 - selected_check_type(settings.block_check);
     int length = 0;
     while (length < room && dollar_text[length] != '$') {
         packet_data[length] = static_cast<uint8_t>(dollar_text[length]);

@@ -12,6 +12,7 @@
 #include "protocol/packet.h"
 #include "protocol/packet_io.h"
 #include "protocol/retries.h"
+#include "protocol/send_init.h"
 #include "tests/protocol/test_machine.h"
 #include "transfer/transfer_counters.h"
 
@@ -337,6 +338,41 @@ TEST_F(PacketLine, ErrorPacketCarriesTheLastSequenceNumber) {
     ASSERT_TRUE(receive_packet());
     send_error_packet("Tarnel-MS: File #1 not found$");
     EXPECT_EQ(machine.sent, frame_of('E', 12, "Tarnel-MS: File #1 not found"));
+}
+
+// The peer's MAXL bounds LEN of an error packet too; a MAXL below 20 is taken as 20.
+TEST_F(PacketLine, ErrorPacketIsCutToThePeersPacketLength) {
+    const std::string text =
+        "Tarnel-MS: A message longer than the longest packet any peer accepts, with #, & and ~ "
+        "in it, and more";
+    struct Case {
+        uint8_t maxl;
+        uint8_t check_type;
+        int settled_length;
+    };
+    const Case cases[] = {{94, 1, 94}, {94, 3, 94}, {40, 2, 40}, {20, 1, 20},
+                          {20, 3, 20}, {10, 1, 20}, {10, 3, 20}};
+    for (const Case& c : cases) {
+        protocol_test::reset_all();
+        settings.block_check_setting = c.check_type;
+        std::string fields = "~- @-#Y1~";
+        fields[0] = static_cast<char>(c.maxl + 32);
+        fields[7] = static_cast<char>('0' + c.check_type);
+        ASSERT_TRUE(apply_peer_init(reinterpret_cast<const uint8_t*>(fields.data()),
+                                    static_cast<int>(fields.size())));
+        send_error_packet((text + "$").c_str());
+        ASSERT_GE(machine.sent.size(), 4u);
+        EXPECT_EQ(machine.sent[1] - 32, c.settled_length) << int(c.maxl);
+        const int data_length = machine.sent[1] - 32 - 2 - c.check_type;
+        const std::vector<uint8_t> sent = machine.sent;
+        EXPECT_EQ(sent, frame_of('E', 0, text.substr(0, data_length))) << int(c.maxl);
+    }
+}
+
+TEST_F(PacketLine, ShortErrorTextGoesWhole) {
+    settings.send_packet_length = 20;
+    send_error_packet("Tarnel-MS: #1 ~&$");
+    EXPECT_EQ(machine.sent, frame_of('E', 0, "Tarnel-MS: #1 ~&"));
 }
 
 TEST_F(PacketLine, NakCarriesTheExpectedNumberAndCountsARetry) {
