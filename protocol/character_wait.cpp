@@ -1,6 +1,7 @@
 #include "core/process_state.h"
 #include "core/settings.h"
 #include "core/system_layer.h"
+#include "core/time_of_day.h"
 #include "platform/dos/dos.h"
 #include "protocol/packet_io.h"
 #include "protocol/transfer_events.h"
@@ -10,7 +11,6 @@ namespace tarnel {
 namespace {
 
 constexpr int polls_per_clock_read = 100;
-constexpr long hundredths_per_day = 24L * 60 * 60 * 100;
 constexpr uint16_t xon_waiting_limit = 512;
 
 struct InterruptKey {
@@ -24,19 +24,6 @@ struct InterruptKey {
 constexpr InterruptKey interrupt_keys[] = {
     {13, 0, true}, {26, 'Z', false}, {24, 'X', false}, {5, 'E', true}, {3, 'C', true},
 };
-
-long hundredths_of_day(const dos::Time& t) {
-    return ((t.hours * 60L + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
-}
-
-// Across minute, hour and midnight boundaries.
-long hundredths_since(const dos::Time& start) {
-    long elapsed = hundredths_of_day(dos::get_time()) - hundredths_of_day(start);  // 2Ch
-    if (elapsed < 0) {
-        elapsed += hundredths_per_day;
-    }
-    return elapsed;
-}
 
 // True when the key ends the wait.
 bool take_key(uint8_t key) {
@@ -82,14 +69,15 @@ std::optional<std::optional<uint8_t>> look_once() {
 }
 
 std::optional<uint8_t> wait_timed() {
-    const dos::Time start = dos::get_time();  // 2Ch
+    const uint32_t start = hundredths_of_day(dos::get_time());  // 2Ch
     for (int polls = 0;;) {
         if (const auto ended = look_once()) {
             return *ended;
         }
         if (++polls >= polls_per_clock_read) {
             polls = 0;
-            if (hundredths_since(start) >= settings.send_timeout * 100L) {
+            const uint32_t now = hundredths_of_day(dos::get_time());  // 2Ch
+            if (hundredths_between(start, now) >= settings.send_timeout * 100u) {
                 return std::nullopt;
             }
         }

@@ -15,6 +15,7 @@
 
 #include "core/settings.h"
 #include "core/system_layer.h"
+#include "core/time_of_day.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/machine.h"
 #include "system/rainbow/rainbow_build.h"
@@ -32,7 +33,6 @@ volatile uint16_t take_position = 0;
 
 // Hundredths of a second (10 to 20 ms) from stopping to take characters to sending XOFF.
 constexpr uint32_t xoff_delay = 2;
-constexpr uint32_t hundredths_per_day = 24u * 60 * 60 * 100;
 
 // Flow control is on, the high mark is passed and the XOFF has not gone out yet.
 bool holding = false;
@@ -54,8 +54,7 @@ void empty_ring() {
 }
 
 uint32_t now() {
-    const dos::Time time = dos::get_time();  // 2Ch
-    return ((time.hours * 60u + time.minutes) * 60u + time.seconds) * 100u + time.hundredths;
+    return hundredths_of_day(dos::get_time());  // 2Ch
 }
 
 bool ring_has_room() {
@@ -119,7 +118,7 @@ void flow_duty() {
     if (holding && waiting_count <= xon_threshold) {
         holding = false;
     } else if (holding && ++holding_checks % clock_check_interval == 0 &&
-               (now() + hundredths_per_day - holding_since) % hundredths_per_day >= xoff_delay) {
+               hundredths_between(holding_since, now()) >= xoff_delay) {
         sys_port_output(port.xoff());
         xoff_sent = 1;
         holding = false;
