@@ -9,6 +9,9 @@ namespace tarnel {
 
 constexpr int peer_image_size = 4;  // "M-^[" at most
 
+// Neither a control character nor one of 80h to 9Fh.
+bool shows_as_itself(uint8_t c);
+
 // What c shows as; returns its length, 1 when c shows as itself.
 int peer_char_image(uint8_t c, uint8_t (&image)[peer_image_size]);
 

@@ -23,28 +23,42 @@ void display_piece(const uint8_t* text, int length) {
     }
 }
 
+// What goes out as it is: a "$" does not, as 09h would stop at it.
+bool goes_out_plain(uint8_t c) {
+    return c != '$' && (shows_as_itself(c) || keeps_layout(c));
+}
+
+int plain_run_length(const uint8_t* text, int length) {
+    int run = 0;
+    while (run < length && goes_out_plain(text[run])) {
+        ++run;
+    }
+    return run;
+}
+
+// A "$" goes out alone; a character that could work the terminal goes out as its image.
+void display_special(uint8_t c) {
+    if (c == '$') {
+        dos::direct_console_output('$');  // 06h
+        return;
+    }
+    uint8_t image[peer_image_size];
+    display_piece(image, peer_char_image(c, image));
+}
+
 }  // namespace
 
-// A "$" goes out alone, as 09h would stop at it; a character that could work the terminal goes
-// out as its image.
 void type_text(const uint8_t* text, int length) {
-    int start = 0;
-    for (int i = 0; i < length; ++i) {
-        const uint8_t c = text[i];
-        uint8_t image[peer_image_size];
-        const int image_length = peer_char_image(c, image);
-        if (c != '$' && (image_length == 1 || keeps_layout(c))) {
-            continue;
+    while (length > 0) {
+        const int run = plain_run_length(text, length);
+        display_piece(text, run);
+        if (run == length) {
+            return;
         }
-        display_piece(text + start, i - start);
-        start = i + 1;
-        if (c == '$') {
-            dos::direct_console_output('$');  // 06h
-        } else {
-            display_piece(image, image_length);
-        }
+        display_special(text[run]);
+        text += run + 1;
+        length -= run + 1;
     }
-    display_piece(text + start, length - start);
 }
 
 }  // namespace tarnel
