@@ -44,9 +44,7 @@ void show_on_screen() {
 }
 
 void fail_with(const char* dollar_text) {
-    if (!settings.remote) {
-        status_show_error(dollar_text);
-    }
+    status_show_locally(status_show_error, dollar_text);
     send_error_packet(dollar_text);
 }
 
@@ -82,9 +80,7 @@ void use_printer() {
 // "&" replaces the last character of the name part, then the positions after it in turn,
 // each "&" staying; the 8th position is the last one tried.
 bool rename_on_collision(const char* dollar_warning) {
-    if (!settings.remote) {
-        status_show_warning(dollar_warning);
-    }
+    status_show_locally(status_show_warning, dollar_warning);
     const int first = transfer_file.name_length > 0 ? transfer_file.name_length : 1;
     for (int position = first; position <= name_part_size; ++position) {
         transfer_file.fcb.name[position - 1] = '&';

@@ -22,33 +22,25 @@ void form_feed_to_printer() {
     }
 }
 
-void show_warning(const char* dollar_text) {
-    if (!settings.remote) {
-        status_show_warning(dollar_text);
-    }
-}
-
 bool close_output_file() {
     if (close_file() == 0) {
         return true;
     }
-    if (!settings.remote) {
-        status_show_error("?Unable to create file$");
-    }
+    status_show_locally(status_show_error, "?Unable to create file$");
     send_error_packet("?Unable to create file$");
     return false;
 }
 
 void discard_output_file() {
     discard_file();
-    show_warning("Incomplete file discarded$");
+    status_show_locally(status_show_warning, "Incomplete file discarded$");
     form_feed_to_printer();
 }
 
 // A file to replace an old one may not take its name: it goes under a new one, shown.
 bool keep_output_file() {
     if (!transfer_file.replaces_file) {
-        show_warning("Incomplete file kept$");
+        status_show_locally(status_show_warning, "Incomplete file kept$");
     } else if (!rename_on_collision("Incomplete file kept as $")) {
         discard_output_file();
         return true;

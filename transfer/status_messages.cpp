@@ -40,6 +40,12 @@ void status_show_warning(const char* dollar_text) {
     dos::display_string(dollar_text);  // 09h
 }
 
+void status_show_locally(void (*show)(const char* dollar_text), const char* dollar_text) {
+    if (!settings.remote) {
+        show(dollar_text);
+    }
+}
+
 void status_show_stalled_warning() {
     if (!transfer_counters.screen_up || settings.remote || settings.to_screen) {
         return;

@@ -24,6 +24,9 @@ void status_show_error(const char* dollar_text);
 // by character as it stands in incoming_packet (a "$" in it is shown like any other).
 void status_show_peer_error();
 void status_show_warning(const char* dollar_text);
+// Shows the text with status_show_error or status_show_warning, unless remote is on: then no
+// screen is up.
+void status_show_locally(void (*show)(const char* dollar_text), const char* dollar_text);
 void status_show_nonascii_warning();
 // A wait without a time-out has seen nothing for a while (only while the screen is up).
 void status_show_stalled_warning();
