@@ -12,21 +12,6 @@ constexpr uint8_t extended_key = 0x00;
 
 }  // namespace
 
-uint8_t PcKeyboard::take_ready() {
-    const uint8_t c = ready_[ready_first_];
-    ready_first_ = (ready_first_ + 1) % sizeof ready_;
-    --ready_count_;
-    return c;
-}
-
-// Typed too far ahead, a key is lost, as on a full keyboard buffer.
-void PcKeyboard::make_ready(uint8_t c) {
-    if (ready_count_ < sizeof ready_) {
-        ready_[(ready_first_ + ready_count_) % sizeof ready_] = c;
-        ++ready_count_;
-    }
-}
-
 bool PcKeyboard::add_to_sequence(uint8_t c) {
     sequence_[sequence_length_++] = c;
     const SequenceAnswer answer = read_key_sequence(sequence_, sequence_length_);
@@ -37,18 +22,18 @@ bool PcKeyboard::add_to_sequence(uint8_t c) {
             }
             return false;
         case KeySequence::key:
-            make_ready(extended_key);
-            make_ready(answer.scan_code);
+            ready_.push_back(extended_key);
+            ready_.push_back(answer.scan_code);
             break;
         case KeySequence::unknown:
             break;
         case KeySequence::not_begun:
             sequence_length_ = 0;
-            make_ready(escape);
+            ready_.push_back(escape);
             if (c == escape) {
                 return add_to_sequence(c);
             }
-            make_ready(c);
+            ready_.push_back(c);
             return true;
     }
     sequence_length_ = 0;
@@ -57,7 +42,7 @@ bool PcKeyboard::add_to_sequence(uint8_t c) {
 
 void PcKeyboard::give_up_sequence() {
     for (size_t i = 0; i < sequence_length_; ++i) {
-        make_ready(sequence_[i]);
+        ready_.push_back(sequence_[i]);
     }
     sequence_length_ = 0;
 }
@@ -68,8 +53,8 @@ bool PcKeyboard::time_is_up() const {
 
 std::optional<uint8_t> PcKeyboard::wait_key() {
     for (;;) {
-        if (ready_count_ > 0) {
-            return take_ready();
+        if (!ready_.empty()) {
+            return ready_.pop_front();
         }
         if (sequence_length_ > 0) {
             if (const std::optional<uint8_t> c = terminal_.poll_key()) {
@@ -91,12 +76,12 @@ std::optional<uint8_t> PcKeyboard::wait_key() {
 
 // The host's sequences as they came, a sequence begun by a read that waited included.
 std::optional<uint8_t> PcKeyboard::poll_key() {
-    if (ready_count_ > 0) {
-        return take_ready();
+    if (!ready_.empty()) {
+        return ready_.pop_front();
     }
     if (sequence_length_ > 0) {
         give_up_sequence();
-        return take_ready();
+        return ready_.pop_front();
     }
     return terminal_.poll_key();
 }
@@ -109,10 +94,10 @@ bool PcKeyboard::take_control_c() {
     if (!holding()) {
         return terminal_.take_control_c();
     }
-    if (ready_count_ == 0 || ready_[ready_first_] != control_c) {
+    if (ready_.empty() || ready_.front() != control_c) {
         return false;
     }
-    take_ready();
+    ready_.pop_front();
     return true;
 }
 

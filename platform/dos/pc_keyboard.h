@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/dos/key_ring.h"
 #include "platform/dos/pc_keys.h"
 #include "platform/host/host.h"
 
@@ -34,9 +35,7 @@ class PcKeyboard : public host::Console {
     bool input_ended() override { return !holding() && terminal_.input_ended(); }
 
   private:
-    bool holding() const { return ready_count_ > 0 || sequence_length_ > 0; }
-    uint8_t take_ready();
-    void make_ready(uint8_t c);
+    bool holding() const { return !ready_.empty() || sequence_length_ > 0; }
     // A byte of a sequence begun; false while the sequence may go on.
     bool add_to_sequence(uint8_t c);
     // The sequence waited long enough: its ESC is the ESC key, the rest read anew.
@@ -47,9 +46,7 @@ class PcKeyboard : public host::Console {
     uint8_t sequence_[max_key_sequence] = {};
     size_t sequence_length_ = 0;
     uint32_t sequence_since_ = 0;
-    uint8_t ready_[max_key_sequence + 1] = {};  // what the reads that wait take next
-    size_t ready_first_ = 0;
-    size_t ready_count_ = 0;
+    KeyRing<uint8_t, max_key_sequence + 1> ready_;  // what the reads that wait take next
 };
 
 // Puts a PcKeyboard in front of the running machine's console, and takes it away again.

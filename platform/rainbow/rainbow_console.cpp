@@ -142,11 +142,7 @@ size_t RainbowConsole::cursor_back(uint8_t* out) {
 // ---- Keys ----
 
 void RainbowConsole::key(const RainbowKey& key) {
-    if (count_ == key_queue_size) {
-        return;  // typed too far ahead: the key is lost, as on a full keyboard buffer
-    }
-    keys_[(first_ + count_) % key_queue_size] = key;
-    ++count_;
+    keys_.push_back(key);  // typed too far ahead, the key is lost
 }
 
 void RainbowConsole::feed_key_byte(uint8_t c) {
@@ -173,7 +169,7 @@ void RainbowConsole::collect() {
         return;
     }
     // One byte may give a key sequence's worth of keys; the rest waits in the terminal.
-    while (count_ < key_queue_size - static_cast<int>(max_key_text)) {
+    while (keys_.count() < keys_.capacity - max_key_text) {
         std::optional<uint8_t> c = terminal_.poll_key();
         if (!c) {
             break;
@@ -186,14 +182,13 @@ void RainbowConsole::collect() {
 }
 
 void RainbowConsole::pop_key() {
-    first_ = (first_ + 1) % key_queue_size;
-    --count_;
+    keys_.pop_front();
     text_taken_ = 0;
 }
 
 std::optional<uint8_t> RainbowConsole::next_text_byte() {
-    while (count_ > 0) {
-        const RainbowKey& key = keys_[first_];
+    while (!keys_.empty()) {
+        const RainbowKey& key = keys_.front();
         if (text_taken_ < key.length) {
             const uint8_t c = key.text[text_taken_++];
             if (text_taken_ == key.length) {
@@ -219,10 +214,8 @@ void RainbowConsole::queue_reply() {
         const RainbowKey answer = plain_key(reply[ahead ? length - 1 - n : n]);
         if (!ahead) {
             key(answer);
-        } else if (count_ < key_queue_size) {
-            first_ = (first_ + key_queue_size - 1) % key_queue_size;
-            keys_[first_] = answer;
-            ++count_;
+        } else {
+            keys_.push_front(answer);
         }
     }
 }
@@ -234,12 +227,12 @@ std::optional<uint8_t> RainbowConsole::poll_key() {
 
 bool RainbowConsole::key_waiting() {
     collect();
-    return count_ > 0;
+    return !keys_.empty();
 }
 
 // Keys the terminal holds and not yet collected keep its input from having ended.
 bool RainbowConsole::input_ended() {
-    return count_ == 0 && !parser_.pending() && terminal_.input_ended();
+    return keys_.empty() && !parser_.pending() && terminal_.input_ended();
 }
 
 std::optional<uint8_t> RainbowConsole::wait_key() {
@@ -262,10 +255,10 @@ std::optional<uint8_t> RainbowConsole::wait_key() {
 
 bool RainbowConsole::take_control_c() {
     collect();
-    if (count_ == 0) {
+    if (keys_.empty()) {
         return !parser_.pending() && terminal_.take_control_c();
     }
-    const RainbowKey& key = keys_[first_];
+    const RainbowKey& key = keys_.front();
     if (key.code != control_c || text_taken_ != 0) {
         return false;
     }
@@ -275,17 +268,17 @@ bool RainbowConsole::take_control_c() {
 
 std::optional<uint16_t> RainbowConsole::take_key_code() {
     collect();
-    if (count_ == 0 || text_taken_ != 0) {
+    if (keys_.empty() || text_taken_ != 0) {
         return std::nullopt;
     }
-    const uint16_t code = keys_[first_].code;
+    const uint16_t code = keys_.front().code;
     pop_key();
     return code;
 }
 
 bool RainbowConsole::settle_keys() {
     collect();
-    return count_ > 0;
+    return !keys_.empty();
 }
 
 }  // namespace rainbow

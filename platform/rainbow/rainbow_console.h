@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/dos/key_ring.h"
 #include "platform/host/host.h"
 #include "platform/rainbow/console_output.h"
 #include "platform/rainbow/host_keys.h"
@@ -71,9 +72,7 @@ class RainbowConsole : public host::Console, private KeyOut {
     uint32_t pending_since_ = 0;
     void (*poll_hook_)() = nullptr;
 
-    RainbowKey keys_[key_queue_size];
-    int first_ = 0;
-    int count_ = 0;
+    dos::KeyRing<RainbowKey, key_queue_size> keys_;
     uint8_t text_taken_ = 0;  // bytes of the first key's text MS-DOS has read
     unsigned long bytes_written_ = 0;
     unsigned long written_at_last_look_ = 0;
