@@ -60,17 +60,12 @@ constexpr KeypadKey keypad_keys[] = {
     {0x4D, '-', 'm'}, {0x50, ',', 'l'}, {0x53, '.', 'n'}, {0x56, '\r', 'M'},
 };
 
-void send_with_echo(uint8_t c, const TerminalSettings& block) {
-    sys_port_output(c);  // a failure is ignored
-    if (block.flags & terminal_local_echo) {
-        show_on_screen(c);
-    }
+bool local_echo(const TerminalSettings& block) {
+    return (block.flags & terminal_local_echo) != 0;
 }
 
-void send_text_with_echo(const char* text, const TerminalSettings& block) {
-    for (const char* c = text; *c != '\0'; ++c) {
-        send_with_echo(static_cast<uint8_t>(*c), block);
-    }
+void send_with_echo(uint8_t c, const TerminalSettings& block) {
+    send_to_host(c, local_echo(block));
 }
 
 bool send_definition(uint16_t code, const TerminalSettings& block) {
@@ -99,13 +94,13 @@ void send_function_key(uint16_t code, const TerminalSettings& block) {
             send_with_echo(esc, block);
             send_with_echo(terminal_state.cursor_keys == CursorKeyMode::application ? 'O' : '[',
                            block);
-            send_text_with_echo(key.sequence, block);
+            send_text_to_host(key.sequence, local_echo(block));
             return;
         }
     }
     for (const KeySequence& key : pf_keys) {
         if (key.low_byte == low) {
-            send_text_with_echo(key.sequence, block);
+            send_text_to_host(key.sequence, local_echo(block));
             return;
         }
     }

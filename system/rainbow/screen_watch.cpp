@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "core/settings.h"
-#include "core/system_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/rainbow/machine.h"
 #include "system/rainbow/terminal_state.h"
@@ -17,18 +16,12 @@ namespace {
 constexpr uint8_t esc = 0x1B;
 constexpr uint8_t bottom_row = 24;
 
-void send_text(const char* text) {
-    for (const char* c = text; *c != '\0'; ++c) {
-        sys_port_output(static_cast<uint8_t>(*c));
-    }
-}
-
 void answer_identification() {
-    send_text("\x1b[?6c");
+    send_text_to_host("\x1b[?6c", false);
 }
 
 void answer_status() {
-    send_text("\x1b[0n");  // no malfunction
+    send_text_to_host("\x1b[0n", false);  // no malfunction
 }
 
 // DECREPTPARM: the line's parity, character size and speeds (the VT100's speed codes are
@@ -41,7 +34,7 @@ void report_parameters(int solicited) {
     char text[40];
     std::snprintf(text, sizeof text, "\x1b[%d;%d;%d;%d;%d;1;0x", solicited, parity_code, bits_code,
                   (rates >> 4) * 8, (rates & 0x0F) * 8);
-    send_text(text);
+    send_text_to_host(text, false);
 }
 
 void report_parameters_unasked() {

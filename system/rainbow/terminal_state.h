@@ -71,6 +71,11 @@ void show_on_screen(uint8_t c);
 void watch_sequences(uint8_t c);
 void reset_sequence_watchers();
 
+// ---- Sending ----
+// Through sys_port_output, a failure ignored; with echo also shown on the screen.
+void send_to_host(uint8_t c, bool echo);
+void send_text_to_host(const char* text, bool echo);
+
 // ---- Keys ----
 // The code as typed_key gives it, bit 800h cleared.
 void translate_and_send(uint16_t code, const TerminalSettings& block);
