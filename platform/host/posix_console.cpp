@@ -49,9 +49,11 @@ bool PosixConsole::fill(int timeout_ms) {
         return true;
     }
     while (!ended_) {
-        struct pollfd waiting = {keyboard_fd_, POLLIN, 0};
-        int ready = ::poll(&waiting, 1, timeout_ms);
-        if (ready < 0 && errno == EINTR) {
+        // The request to end is watched too: one that comes just before a wait without a
+        // time limit still ends it.
+        struct pollfd waiting[2] = {{keyboard_fd_, POLLIN, 0}, {end_request_fd(), POLLIN, 0}};
+        const int ready = ::poll(waiting, 2, timeout_ms);
+        if ((ready < 0 && errno == EINTR) || (ready > 0 && waiting[1].revents != 0)) {
             if (take_end_request()) {
                 return true;
             }
@@ -172,9 +174,14 @@ void PosixConsole::end_line() {
 }
 
 void PosixConsole::flush_if_old() {
-    if (held_ > 0 && monotonic_us() - held_since_us_ >= output_hold_ms * 1000L) {
+    if (held_ > 0 && ms_until_old() == 0) {
         flush();
     }
+}
+
+int PosixConsole::ms_until_old() const {
+    const long left_us = held_since_us_ + output_hold_ms * 1000L - monotonic_us();
+    return left_us <= 0 ? 0 : static_cast<int>((left_us + 999) / 1000);
 }
 
 }  // namespace host

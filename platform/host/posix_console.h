@@ -5,7 +5,9 @@
 // between them (MS-DOS's Control-C check does on every character). So that this costs no
 // system call per character, screen output is held and sent when the buffer fills, when the
 // oldest held byte is output_hold_ms old (at the host's idle wait, which a polling program
-// reaches at every "nothing waiting"), before the console blocks for a key, before the
+// reaches at every "nothing waiting", and which sleeps no longer than that while output is
+// held: a program that writes its screen between two waits for the line costs no screen
+// write per wait), before the console blocks for a key, before the
 // terminal's modes are restored, and with flush(); and a look at the keyboard that finds
 // nothing is not repeated within key_check_us. A key that has come is seen that much later at
 // most.
@@ -50,6 +52,9 @@ class PosixConsole : public Console {
     void flush();
     // Sends it when it has been held output_hold_ms.
     void flush_if_old();
+    bool holding() const { return held_ > 0; }
+    // How long until the held output has been held output_hold_ms (0: it has).
+    int ms_until_old() const;
     // Takes what the keyboard has now (the host saw it ready).
     void take_ready_keys() { fill(0); }
     // The host's wait saw the keyboard empty: a look within key_check_us need not ask again.

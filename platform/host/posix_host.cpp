@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include "platform/host/activity.h"
@@ -17,24 +16,14 @@ namespace {
 // The host whose held output restore_terminal sends.
 PosixHost* current_host = nullptr;
 
-// poll(2) with the ending signals (SIGTERM, SIGHUP) let in only while it sleeps: one that
-// comes before the sleep ends it at once instead of waiting for the next event, and one that
-// has come already is turned into the keyboard's Control-C by the next look. False when
-// nothing came to be taken.
+// poll(2) that a request to end (SIGTERM, SIGHUP) ends at once, whether it came before the
+// sleep or during it: the request's pipe is watched beside the rest, in the last place of
+// watched. One that has come is turned into the keyboard's Control-C by the next look. False
+// when nothing came to be taken.
 bool sleep_unless_ending(struct pollfd* watched, nfds_t count, int limit_ms) {
-    sigset_t ending;
-    sigset_t before;
-    ::sigemptyset(&ending);
-    ::sigaddset(&ending, SIGTERM);
-    ::sigaddset(&ending, SIGHUP);
-    ::sigprocmask(SIG_BLOCK, &ending, &before);
-    int ready = -1;
-    if (!end_requested()) {
-        struct timespec limit = {limit_ms / 1000, (limit_ms % 1000) * 1000000L};
-        ready = ::ppoll(watched, count, limit_ms < 0 ? nullptr : &limit, &before);
-    }
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    return ready > 0;
+    watched[count] = {end_request_fd(), POLLIN, 0};
+    const int ready = ::poll(watched, count + 1, limit_ms);
+    return ready > 0 && watched[count].revents == 0;
 }
 
 // With no keyboard and no line left to watch nothing can end a wait; it is looked at again
@@ -116,6 +105,9 @@ int PosixHost::sleep_limit_ms() {
         return 0;
     }
     int limit = clock_.unchanged_for_ms();
+    if (console_.holding()) {
+        limit = sooner(limit, console_.ms_until_old());
+    }
     if (event_end_us_ >= 0) {
         const long left_us = event_end_us_ - monotonic_us();
         if (left_us <= 0) {
@@ -163,7 +155,7 @@ void PosixHost::idle() {
     if (limit == 0) {
         return;
     }
-    struct pollfd watched[3];
+    struct pollfd watched[4];  // the keyboard, two lines and the request to end
     FdLine* watched_lines[3] = {};
     nfds_t count = 0;
     if (!console_.ended()) {
@@ -176,7 +168,6 @@ void PosixHost::idle() {
             watched[count++] = {open->fd(), POLLIN, 0};
         }
     }
-    console_.flush();
     if (!sleep_unless_ending(watched, count,
                              count == 0 && limit < 0 ? nothing_to_watch_ms : limit)) {
         return;

@@ -1,5 +1,6 @@
 #include "platform/host/terminal_mode.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +21,9 @@ volatile sig_atomic_t saved = 0;
 void (*output_flush)() = nullptr;
 void (*volatile signal_cleanup)() = nullptr;
 volatile sig_atomic_t end_request = 0;
+// A byte is written to it with each request to end, so that a wait in poll(2) that began
+// just before the request still ends at once.
+int end_pipe[2] = {-1, -1};
 
 struct OwnScreen {
     const char* enter = nullptr;
@@ -96,6 +100,16 @@ void on_end_request(int number) {
         return;
     }
     end_request = 1;
+    const int saved_errno = errno;
+    static const char wake = 0;
+    [[maybe_unused]] const ssize_t written = ::write(end_pipe[1], &wake, 1);
+    errno = saved_errno;
+}
+
+void open_end_pipe() {
+    if (end_pipe[0] < 0 && ::pipe2(end_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        end_pipe[0] = end_pipe[1] = -1;
+    }
 }
 
 // The stop itself is the default action, taken once this handler has unblocked it; the
@@ -220,6 +234,7 @@ void resume_raw_mode() {
 }
 
 void watch_end_signals() {
+    open_end_pipe();
     struct sigaction action = {};
     action.sa_handler = on_end_request;
     sigemptyset(&action.sa_mask);
@@ -230,6 +245,10 @@ void watch_end_signals() {
 
 bool end_requested() {
     return end_request != 0;
+}
+
+int end_request_fd() {
+    return end_pipe[0];
 }
 
 void use_own_screen(const char* enter, const char* leave) {

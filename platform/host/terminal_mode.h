@@ -29,6 +29,9 @@ void resume_raw_mode();
 void watch_end_signals();
 // A SIGTERM or SIGHUP has come.
 bool end_requested();
+// Readable once a SIGTERM or SIGHUP has come (never emptied), for waits in poll(2) to watch
+// beside what they wait for; -1 before watch_end_signals.
+int end_request_fd();
 
 // A screen of the program's own on the terminal (the host's alternate screen): enter is written
 // now, leave on the way out (leave_screen, and by the handlers of the ending and fatal
