@@ -3,16 +3,11 @@
 #include <ctime>
 
 #include "platform/host/activity.h"
+#include "platform/host/monotonic.h"
 
 namespace host {
 
 namespace {
-
-long coarse_monotonic_us() {
-    struct timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return now.tv_sec * 1000000L + now.tv_nsec / 1000;
-}
 
 uint32_t local_hundredths_now() {
     struct timespec now;
@@ -21,14 +16,6 @@ uint32_t local_hundredths_now() {
     ::localtime_r(&now.tv_sec, &local);
     return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
                                  now.tv_nsec / 10000000);
-}
-
-// The coarse clock lags the exact one by up to its resolution: a wait that long more ends
-// where a read gives the new reading.
-long coarse_resolution_us() {
-    struct timespec resolution;
-    ::clock_getres(CLOCK_MONOTONIC_COARSE, &resolution);
-    return resolution.tv_sec * 1000000L + resolution.tv_nsec / 1000;
 }
 
 }  // namespace
@@ -53,8 +40,7 @@ int PosixClock::unchanged_for_ms() {
     if (left_us <= 0) {
         return ++unread_looks_ > most_unread_looks ? -1 : 0;
     }
-    static const long slack_us = coarse_resolution_us();
-    return static_cast<int>((left_us + slack_us + 999) / 1000);
+    return static_cast<int>((left_us + coarse_resolution_us() + 999) / 1000);
 }
 
 }  // namespace host

@@ -92,12 +92,14 @@ void PosixHost::error_write(const uint8_t* data, size_t count) {
     write_all(STDERR_FILENO, data, count);
 }
 
+// On the coarse clock: a program may start an interval for every character it waits for.
 void PosixHost::start_event_interval(uint32_t microseconds) {
-    event_end_us_ = monotonic_us() + static_cast<long>(microseconds);
+    event_end_us_ =
+        coarse_monotonic_us() + coarse_resolution_us() + static_cast<long>(microseconds);
 }
 
 bool PosixHost::event_interval_ended() {
-    return event_end_us_ >= 0 && monotonic_us() >= event_end_us_;
+    return event_end_us_ >= 0 && coarse_monotonic_us() >= event_end_us_;
 }
 
 int PosixHost::sleep_limit_ms() {
@@ -109,11 +111,12 @@ int PosixHost::sleep_limit_ms() {
         limit = sooner(limit, console_.ms_until_old());
     }
     if (event_end_us_ >= 0) {
-        const long left_us = event_end_us_ - monotonic_us();
+        const long left_us = event_end_us_ - coarse_monotonic_us();
         if (left_us <= 0) {
             return 0;
         }
-        limit = sooner(limit, static_cast<int>((left_us + 999) / 1000));
+        // Until the coarse clock has passed the end too, so that one wake-up ends it.
+        limit = sooner(limit, static_cast<int>((left_us + coarse_resolution_us() + 999) / 1000));
     }
     for (const auto& line : lines_) {
         if (!line) {
