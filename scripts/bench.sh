@@ -15,6 +15,7 @@ run() {
 run bench_protocol --benchmark_min_time=0.2
 run unboo_bench
 run platform_idle_bench
+run platform_drive_bench
 echo
 echo "== idle wake-ups"
 python3 "$bench_dir/platform/idle_wakeups.py" "$build"

@@ -3,82 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos/aside_names.h"
+#include "platform/dos/drive_listings.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/machine.h"
-#include "platform/dos/short_names.h"
-#include "platform/host/files.h"
 
 namespace dos {
 
 namespace {
 
-// A link is taken only when what it reaches lies inside the drive's directory.
-bool inside(const std::string& root, const std::string& path) {
-    std::string real = host::real_path(path);
-    return real == root || real.rfind(root + "/", 0) == 0;
-}
-
-VisibleFile visible_file(const std::string& root, const std::string& directory,
-                         const host::DirectoryEntry& entry) {
-    VisibleFile file;
-    file.host_path = directory + "/" + entry.name;
-    file.blocked = entry.is_other || (entry.is_link && !inside(root, file.host_path));
-    file.is_directory = entry.is_directory && !file.blocked;
-    return file;
-}
-
-// The host names that are no 8.3 names get short names once every 8.3 name is known.
-bool list_directory(const std::string& root, const std::string& directory,
-                    std::vector<VisibleFile>& files) {
-    std::vector<host::DirectoryEntry> entries;
-    if (!host::list_directory(directory, entries)) {
-        return false;
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const host::DirectoryEntry& a, const host::DirectoryEntry& b) {
-                  return a.name < b.name;
-              });
-    files.clear();
-    ShortNames short_names;
-    std::vector<const host::DirectoryEntry*> long_named;
-    for (const auto& entry : entries) {
-        VisibleFile file = visible_file(root, directory, entry);
-        if (is_aside_name(entry.name)) {
-            continue;
-        }
-        if (!directory_form_of_host_name(entry.name, file.form)) {
-            long_named.push_back(&entry);
-            continue;
-        }
-        short_names.hold(file.form);
-        files.push_back(file);
-    }
-    for (const host::DirectoryEntry* entry : long_named) {
-        VisibleFile file = visible_file(root, directory, *entry);
-        if (short_names.assign(entry->name, file.form)) {
-            files.push_back(file);
-        }
-    }
-    // Two host names differing only in case give one DOS name: the first in order is seen.
-    std::stable_sort(files.begin(), files.end(), [](const VisibleFile& a, const VisibleFile& b) {
-        return std::memcmp(a.form, b.form, directory_form_length) < 0;
-    });
-    files.erase(std::unique(files.begin(), files.end(),
-                            [](const VisibleFile& a, const VisibleFile& b) {
-                                return std::memcmp(a.form, b.form, directory_form_length) == 0;
-                            }),
-                files.end());
-    return true;
-}
-
+// The listing is sorted by directory form.
 const VisibleFile* find(const std::vector<VisibleFile>& files, const char* form) {
-    for (const auto& file : files) {
-        if (std::memcmp(file.form, form, directory_form_length) == 0) {
-            return &file;
-        }
+    const auto found = std::lower_bound(
+        files.begin(), files.end(), form, [](const VisibleFile& file, const char* wanted) {
+            return std::memcmp(file.form, wanted, directory_form_length) < 0;
+        });
+    if (found == files.end() || std::memcmp(found->form, form, directory_form_length) != 0) {
+        return nullptr;
     }
-    return nullptr;
+    return &*found;
 }
 
 std::vector<std::string> split_parts(const char* path) {
@@ -137,13 +79,12 @@ int drive_of_number(uint8_t number) {
     return drive < drive_count && drive_exists(static_cast<uint8_t>(drive)) ? drive : -1;
 }
 
-bool list_drive(uint8_t drive, std::vector<VisibleFile>& files) {
-    files.clear();
+DriveListing list_drive(uint8_t drive) {
     if (drive >= program_drive || machine().drive_roots[drive].empty()) {
-        return false;
+        return nullptr;
     }
     const std::string& root = machine().drive_roots[drive];
-    return list_directory(root, root, files);
+    return directory_listing(root, root);
 }
 
 namespace {
@@ -158,15 +99,16 @@ void resolve_on_host_drive(const std::vector<std::string>& parts, ResolvedPath& 
         return;
     }
     std::string directory = root;
-    std::vector<VisibleFile> files;
     for (size_t i = 0; i < parts.size(); ++i) {
         char form[directory_form_length];
-        if (!directory_form_of_component(parts[i], form) ||
-            !list_directory(root, directory, files)) {
+        const DriveListing files = directory_form_of_component(parts[i], form)
+                                       ? directory_listing(root, directory)
+                                       : nullptr;
+        if (files == nullptr) {
             result.error = error_path_not_found;
             return;
         }
-        const VisibleFile* found = find(files, form);
+        const VisibleFile* found = find(*files, form);
         if (i + 1 == parts.size()) {
             result.exists = found != nullptr;
             result.is_directory = found != nullptr && found->is_directory;
@@ -201,11 +143,11 @@ ResolvedPath resolve_path(const char* dos_path) {
 }
 
 DriveName find_name(uint8_t drive, const char form[directory_form_length]) {
-    std::vector<VisibleFile> files;
-    if (!list_drive(drive, files)) {
+    const DriveListing files = list_drive(drive);
+    if (files == nullptr) {
         return {};
     }
-    if (const VisibleFile* found = find(files, form)) {
+    if (const VisibleFile* found = find(*files, form)) {
         return {found->host_path, found->is_file(), true};
     }
     return {machine().drive_roots[drive] + "/" + text_of_directory_form(form), false, false};

@@ -8,10 +8,12 @@
 // deletes it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_names.h"
+#include "platform/host/files.h"
 
 namespace dos {
 
@@ -29,8 +31,17 @@ struct VisibleFile {
 };
 
 // The visible entries of a drive's directory, sorted by their directory form (the order
-// searches report them in).
-bool list_drive(uint8_t drive, std::vector<VisibleFile>& files);
+// searches report them in); nullptr when the drive is none or its directory cannot be read.
+// A listing stays valid while it is held, whatever changes meanwhile.
+using DriveListing = std::shared_ptr<const std::vector<VisibleFile>>;
+DriveListing list_drive(uint8_t drive);
+
+// The DOS's own changes to a drive's host files, as host/files.h makes them; each is seen by
+// the next look at its directory.
+host::FileResult create_drive_file(const std::string& host_path);
+host::FileResult create_new_drive_file(const std::string& host_path);
+uint16_t remove_drive_file(const std::string& host_path);
+uint16_t rename_drive_file(const std::string& from, const std::string& to);
 
 // A path as a program gives it to the handle functions: "A:\DIR\NAME.EXT", "NAME.EXT",
 // "DIR/NAME", with "\" or "/" between the parts.

@@ -23,7 +23,7 @@ host::FileResult create_aside(const std::string& directory, const char* form, st
     host::FileResult created;
     for (int n = 0; n < aside_name_tries; ++n) {
         path = directory + "/" + aside_name(form, n);
-        created = host::create_new_file(path);
+        created = create_new_drive_file(path);
         if (created.error == 0) {
             return created;
         }
@@ -61,7 +61,7 @@ uint8_t discard_file_aside(Fcb& fcb) {
     }
     const std::string path = file->aside_path;
     forget_open_state(fcb);
-    return host::remove_file(path) == 0 ? 0 : fcb_failed;
+    return remove_drive_file(path) == 0 ? 0 : fcb_failed;
 }
 
 bool put_in_place(const Fcb& fcb, const std::string& aside_path) {
@@ -71,7 +71,7 @@ bool put_in_place(const Fcb& fcb, const std::string& aside_path) {
     }
     const DriveName name = find_name(fcb_drive(fcb), form);
     return !name.host_path.empty() && !(name.held && !name.is_file) &&
-           host::rename_file(aside_path, name.host_path) == 0;
+           rename_drive_file(aside_path, name.host_path) == 0;
 }
 
 }  // namespace dos

@@ -28,9 +28,11 @@ void fill_opened(Fcb& fcb, uint8_t drive, uint64_t size, int64_t modified) {
 
 // The first match of the FCB's name (which may hold "?"), as 0Fh takes it.
 bool find_existing(uint8_t drive, const char* form, std::string& path) {
-    std::vector<VisibleFile> files;
-    list_drive(drive, files);
-    for (const auto& file : files) {
+    const DriveListing files = list_drive(drive);
+    if (files == nullptr) {
+        return false;
+    }
+    for (const auto& file : *files) {
         if (file.is_file() && matches_pattern(form, file.form)) {
             path = file.host_path;
             return true;
@@ -106,7 +108,7 @@ uint8_t create_file(Fcb& fcb) {  // 16h
     if (name.held && !name.is_file) {
         return fcb_failed;
     }
-    host::FileResult created = host::create_file(name.host_path);
+    host::FileResult created = create_drive_file(name.host_path);
     if (created.error != 0) {
         return fcb_failed;
     }
@@ -136,7 +138,7 @@ uint8_t close_file(Fcb& fcb) {  // 10h
     const std::string aside_path = file != nullptr ? file->aside_path : std::string();
     forget_open_state(fcb);
     if (!aside_path.empty() && (status != 0 || !put_in_place(fcb, aside_path))) {
-        host::remove_file(aside_path);
+        remove_drive_file(aside_path);
         status = fcb_failed;
     }
     return status;

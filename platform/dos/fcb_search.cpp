@@ -2,6 +2,7 @@
 // drive's directory in the order of their names; directories, and entries the DOS cannot use,
 // are not reported.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -105,13 +106,23 @@ bool request_of(const Fcb& fcb, SearchRequest& request) {
     return true;
 }
 
-// The first visible file after `after` (or the first of all) that matches.
+// The first visible file after `after` (or the first of all) that matches; the listing is
+// sorted by directory form.
 uint8_t search_from(uint8_t drive, const char* pattern, const char* after) {
-    std::vector<VisibleFile> files;
-    list_drive(drive, files);
-    for (const auto& file : files) {
-        if (!file.is_file() || !matches_pattern(pattern, file.form) ||
-            (after != nullptr && std::memcmp(file.form, after, directory_form_length) <= 0)) {
+    const DriveListing files = list_drive(drive);
+    if (files == nullptr) {
+        return search_failed;
+    }
+    auto next = files->begin();
+    if (after != nullptr) {
+        next = std::upper_bound(
+            files->begin(), files->end(), after, [](const char* wanted, const VisibleFile& file) {
+                return std::memcmp(wanted, file.form, directory_form_length) < 0;
+            });
+    }
+    for (; next != files->end(); ++next) {
+        const VisibleFile& file = *next;
+        if (!file.is_file() || !matches_pattern(pattern, file.form)) {
             continue;
         }
         SearchPosition& search = new_search(drive, pattern);
@@ -152,12 +163,14 @@ uint8_t delete_file(const Fcb& fcb) {  // 13h
     if (!request_of(fcb, request)) {
         return search_failed;
     }
-    std::vector<VisibleFile> files;
-    list_drive(request.drive, files);
+    const DriveListing files = list_drive(request.drive);
+    if (files == nullptr) {
+        return search_failed;
+    }
     bool deleted = false;
-    for (const auto& file : files) {
+    for (const auto& file : *files) {
         if (file.is_file() && matches_pattern(request.pattern, file.form) &&
-            host::remove_file(file.host_path) == 0) {
+            remove_drive_file(file.host_path) == 0) {
             deleted = true;
         }
     }

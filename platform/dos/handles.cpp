@@ -116,7 +116,7 @@ Result<Handle> create_handle(const char* name, uint16_t) {  // 3Ch
     if (const uint16_t error = file_path_error(path); error != 0) {
         return {0, error};
     }
-    host::FileResult created = host::create_file(path.host_path);
+    host::FileResult created = create_drive_file(path.host_path);
     if (created.error != 0) {
         return {0, created.error};
     }

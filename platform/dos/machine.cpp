@@ -65,6 +65,7 @@ void start_machine(host::Host& host, const PcConfig& config) {
     reset_handles();
     reset_fcb_files();
     reset_searches();
+    reset_listings();
 }
 
 void stop_machine() {
@@ -72,6 +73,7 @@ void stop_machine() {
     reset_handles();
     reset_fcb_files();
     reset_searches();
+    reset_listings();
     the_machine = Machine{};
 }
 

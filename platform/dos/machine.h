@@ -38,6 +38,7 @@ void note_event_end();
 void reset_handles();
 void reset_fcb_files();
 void reset_searches();
+void reset_listings();
 // After reset_exec_state: writes the running program's prefix and environment into memory.
 void reset_program_segment_prefix(const std::string& command_tail);
 

@@ -227,6 +227,26 @@ FileInfo path_info(const std::string& path) {
     return info_of(status);
 }
 
+DirectoryStamp directory_stamp(const std::string& path) {
+    // The coarsest time keeping of the file systems in use (FAT's) and more.
+    constexpr int64_t settling_ns = 3'000'000'000;
+    flush_written_behind();
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return {};
+    }
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    DirectoryStamp stamp;
+    stamp.exists = true;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.modified_ns = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+    const int64_t now_ns = now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    stamp.settled = now_ns - stamp.modified_ns > settling_ns;
+    return stamp;
+}
+
 bool list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) {
     flush_written_behind();
     entries.clear();

@@ -64,6 +64,23 @@ FileInfo file_info(int fd);
 FileInfo path_info(const std::string& path);
 // The entries of a directory except "." and ".."; false when it cannot be read.
 bool list_directory(const std::string& path, std::vector<DirectoryEntry>& entries);
+
+// What tells whether a directory's entries may have changed since an earlier look: which
+// directory it is and the time of its last change. File systems keep that time to a clock
+// tick, some to seconds, so a change made within the tick of an earlier one leaves it as it
+// was: only a stamp whose change lies well back, settled, shows every later change.
+struct DirectoryStamp {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t modified_ns = 0;  // since the epoch
+    bool settled = false;
+    bool same_as(const DirectoryStamp& other) const {
+        return exists && other.exists && device == other.device && inode == other.inode &&
+               modified_ns == other.modified_ns;
+    }
+};
+DirectoryStamp directory_stamp(const std::string& path);
 uint16_t remove_file(const std::string& path);
 // Gives the entry at from the name to, replacing an entry there (a link itself, not what it
 // reaches); a directory at to is not replaced.
