@@ -364,8 +364,7 @@ TEST_F(PacketLine, ErrorPacketIsCutToThePeersPacketLength) {
         ASSERT_GE(machine.sent.size(), 4u);
         EXPECT_EQ(machine.sent[1] - 32, c.settled_length) << int(c.maxl);
         const int data_length = machine.sent[1] - 32 - 2 - c.check_type;
-        const std::vector<uint8_t> sent = machine.sent;
-        EXPECT_EQ(sent, frame_of('E', 0, text.substr(0, data_length))) << int(c.maxl);
+        EXPECT_EQ(machine.sent, frame_of('E', 0, text.substr(0, data_length))) << int(c.maxl);
     }
 }
 
