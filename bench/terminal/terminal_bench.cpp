@@ -1,16 +1,21 @@
 // The Rainbow's terminal against tmux: plain text and escape-heavy text (a cursor position and
 // a rendition for every cell), each through CONNECT (host text on the program's COM1 pty, the
 // program's screen read as fast as it comes) and through tmux (cat of the same text in a pane
-// of the same size, on a pty of tmux's own), in the same run. Prints the rates, their ratios
-// and the targets (CONNECT at least half tmux's rate for plain text, a third for
-// escape-heavy), and the program's CPU per scrolled line.
+// of the same size, on a pty of tmux's own). tmux's rate moves from run to run, so the two
+// take turns several times and the medians are compared. Prints each run's rates, the medians,
+// their ratio and the target (CONNECT at least half tmux's rate for plain text, a third for
+// escape-heavy), and the program's CPU per character and per scrolled line.
+//
+// An argument names another build of the program to measure (an older one, to compare).
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/terminal/bench_session.h"
 
@@ -80,9 +85,11 @@ struct Through {
     double cpu = 0;
 };
 
+const char* program_path = PROGRAM;
+
 Through through_connect(const std::string& text) {
     bench::Program program;
-    if (!program.start(PROGRAM)) {
+    if (!program.start(program_path)) {
         return {};
     }
     program.type("connect\r");
@@ -96,7 +103,47 @@ Through through_connect(const std::string& text) {
     return result;
 }
 
-void compare(const char* name, const std::string& text, double target) {
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void print_rates(const char* name, const std::vector<double>& rates) {
+    std::printf("  %-8s", name);
+    for (double rate : rates) {
+        std::printf(" %5.1f", rate);
+    }
+    std::printf("  MB/s\n");
+}
+
+struct Runs {
+    std::vector<double> tmux;     // MB/s
+    std::vector<double> connect;  // MB/s
+    std::vector<double> cpu;      // CONNECT's seconds of CPU
+    std::vector<double> seconds;  // CONNECT's seconds
+};
+
+// tmux and CONNECT by turns; false when a run was not measured.
+bool run_by_turns(const std::string& text, const std::string& path, const std::string& empty_path,
+                  int turns, Runs& runs) {
+    const double megabytes = static_cast<double>(text.size()) / 1e6;
+    for (int turn = 0; turn < turns; ++turn) {
+        const double tmux = tmux_seconds(path, empty_path);
+        const Through connect = through_connect(text);
+        if (tmux <= 0 || connect.seconds <= 0) {
+            std::printf("  not measured (tmux %.3f s, CONNECT %.3f s)\n", tmux, connect.seconds);
+            return false;
+        }
+        runs.tmux.push_back(megabytes / tmux);
+        runs.connect.push_back(megabytes / connect.seconds);
+        runs.cpu.push_back(connect.cpu);
+        runs.seconds.push_back(connect.seconds);
+    }
+    return true;
+}
+
+void compare(const char* name, const std::string& text, int turns, double target) {
     char path[] = "/tmp/terminal-bench-XXXXXX";
     const int fd = ::mkstemp(path);
     char empty_path[] = "/tmp/terminal-bench-empty-XXXXXX";
@@ -107,33 +154,42 @@ void compare(const char* name, const std::string& text, double target) {
     }
     ::close(fd);
     ::close(empty_fd);
-    const double tmux = tmux_seconds(path, empty_path);
-    const Through connect = through_connect(text);
+    std::printf("%s, %.1f MB, %d runs each:\n", name, static_cast<double>(text.size()) / 1e6,
+                turns);
+    Runs runs;
+    const bool measured = run_by_turns(text, path, empty_path, turns, runs);
     ::unlink(path);
     ::unlink(empty_path);
-    const double megabytes = static_cast<double>(text.size()) / 1e6;
-    if (tmux <= 0 || connect.seconds <= 0) {
-        std::printf("%s: not measured (tmux %.3f s, CONNECT %.3f s)\n", name, tmux,
-                    connect.seconds);
+    if (!measured) {
         return;
     }
-    const double ratio = tmux / connect.seconds;
+    print_rates("tmux", runs.tmux);
+    print_rates("CONNECT", runs.connect);
+    const double tmux = median(runs.tmux);
+    const double connect = median(runs.connect);
+    const double cpu = median(runs.cpu);
+    const double ratio = connect / tmux;
     std::printf(
-        "%s, %.1f MB: tmux %.1f MB/s, CONNECT %.1f MB/s (%.0f%% of a core): %.2f of "
-        "tmux's rate, target %.2f %s\n",
-        name, megabytes, megabytes / tmux, megabytes / connect.seconds,
-        100.0 * connect.cpu / connect.seconds, ratio, target, ratio >= target ? "met" : "NOT MET");
-    if (text.size() > 0 && name[0] == 'p') {
-        std::printf("  CPU per scrolled line in CONNECT: %.2f us\n",
-                    1e6 * connect.cpu / plain_lines);
+        "  medians: tmux %.1f MB/s, CONNECT %.1f MB/s (%.0f%% of a core): %.2f of tmux's "
+        "rate, target %.2f %s\n",
+        tmux, connect, 100.0 * cpu / median(runs.seconds), ratio, target,
+        ratio >= target ? "met" : "NOT MET");
+    std::printf("  CONNECT's CPU per character: %.0f ns",
+                1e9 * cpu / static_cast<double>(text.size()));
+    if (name[0] == 'p') {
+        std::printf(", per scrolled line: %.2f us", 1e6 * cpu / plain_lines);
     }
+    std::printf("\n");
     std::fflush(stdout);
 }
 
 }  // namespace
 
-int main() {
-    compare("plain text", plain_text(), 0.5);
-    compare("escape-heavy text", escape_heavy_text(), 1.0 / 3);
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        program_path = argv[1];
+    }
+    compare("plain text", plain_text(), 5, 0.5);
+    compare("escape-heavy text", escape_heavy_text(), 3, 1.0 / 3);
     return 0;
 }
