@@ -110,24 +110,48 @@ void RainbowMachine::take_in_line() {
     if (servicing_ || line == nullptr) {
         return;
     }
-    // A handler that leaves its cause standing leaves it for the rest of the look: nothing
-    // of the program's runs until the look ends, and so the handler would refuse again.
+    // A cause the handler left standing waits for the program to make room, which it makes
+    // a character at a time between looks: asked at every look, the handler would take one
+    // character and refuse the next each time.
+    if (looks_to_skip_ > 0) {
+        --looks_to_skip_;
+        return;
+    }
+    // The controller's FIFO is filled and its interrupt raised, over again. A handler that
+    // leaves its cause standing leaves it for the rest of the look: nothing of the program's
+    // runs until the look ends, and so the handler would refuse again; the FIFO still fills,
+    // holding the rest back in the host line.
+    int taken = 0;
     bool standing = false;
-    for (int taken = 0; taken < most_per_look && !serial_.full(); ++taken) {
-        if (from_line_taken_ == from_line_count_) {
-            from_line_count_ = static_cast<int>(line->read(from_line_, sizeof from_line_));
-            from_line_taken_ = 0;
-            if (from_line_count_ == 0) {
-                break;
-            }
+    for (;;) {
+        const int before = taken;
+        while (taken < most_per_look && !serial_.full() && from_line(*line)) {
+            serial_.receive(from_line_[from_line_taken_++]);
+            ++taken;
         }
+        if (standing) {
+            break;
+        }
+        standing = !service_interrupts();
+        if (taken == before) {
+            break;
+        }
+    }
+    if (taken > 0) {
         host::note_activity();  // the program has characters to take that the host cannot see
-        serial_.receive(from_line_[from_line_taken_++]);
-        standing = standing || !service_interrupts();
     }
-    if (!standing) {
-        service_interrupts();
+    if (standing) {
+        looks_to_skip_ = looks_per_standing_retry - 1;
     }
+}
+
+bool RainbowMachine::from_line(host::Line& line) {
+    if (from_line_taken_ == from_line_count_) {
+        from_line_count_ = static_cast<int>(line.read(from_line_, sizeof from_line_));
+        from_line_taken_ = 0;
+        serial_.look_at_line();  // a read finds a line lost, or one back
+    }
+    return from_line_taken_ < from_line_count_;
 }
 
 void RainbowMachine::arrive(const uint8_t* data, int count) {
@@ -154,8 +178,10 @@ bool RainbowMachine::service_interrupts() {
         const int received = serial_.received_count();
         handler();
         const InterruptCause left = serial_.pending_cause();
-        if (left == cause && serial_.received_count() == received) {
-            taken = false;  // the handler leaves it standing: a character waits for room
+        // The handler leaves it standing: a character waits for room (one it saw waiting
+        // after taking others, it would not take at another call either).
+        if (left == cause && (serial_.received_count() == received || serial_.waiting_seen())) {
+            taken = false;
             break;
         }
         cause = left;
@@ -181,6 +207,7 @@ void out_port(uint8_t port, uint8_t value) {
         host::Line* line = dos::com_line(1);
         if (board.communications_interrupts_ && line != nullptr) {
             line->reconnect();  // a program takes the line into use: a lost one comes back
+            board.serial_.look_at_line();
         }
     } else if (port == port::baud_rate_generator) {
         board.set_generator(value);

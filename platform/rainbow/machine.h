@@ -6,12 +6,14 @@
 // The serial controller's interrupt is delivered by an event pump on the program's own flow
 // of control: whenever the program looks at the keyboard (MS-DOS console input, the Control-C
 // check, firmware function 6), the machine takes in what the line has brought (at most 256
-// characters a look) and raises the interrupt for each through the vector the board uses,
-// when the program allows interrupts. A character goes from the host line to the controller
-// only while the controller has room for it: one that the program's handler leaves in the
-// controller holds the rest back in the host line. A real line is paced by its speed; a
-// pseudo-terminal is not, and so nothing is lost while the program is busy elsewhere. The
-// generator sets the host device's speed; the line brings what arrives as fast as it comes.
+// characters a look): it fills the controller's FIFO and raises the interrupt through the
+// vector the board uses, again while the FIFO holds characters, when the program allows
+// interrupts (a handler meets several characters waiting, as it would on a line faster than
+// itself). A character goes from the host line to the controller only while the controller
+// has room for it: one that the program's handler leaves in the controller holds the rest
+// back in the host line. A real line is paced by its speed; a pseudo-terminal is not, and so
+// nothing is lost while the program is busy elsewhere. The generator sets the host device's
+// speed; the line brings what arrives as fast as it comes.
 //
 // Ports: 02h communications interrupt enable (bits 4 and 5 both set: on; turning them on takes
 // the line into use, and brings a lost line back where it can), 06h baud-rate
@@ -93,13 +95,15 @@ struct MachineSetup {
 class RainbowMachine {
   public:
     static constexpr int most_per_look = 256;  // characters taken in at one look
+    // A cause the handler left standing is raised again at every this many looks.
+    static constexpr int looks_per_standing_retry = 8;
 
     explicit RainbowMachine(MachineSetup setup = {});
     ~RainbowMachine();
     RainbowMachine(const RainbowMachine&) = delete;
     RainbowMachine& operator=(const RainbowMachine&) = delete;
 
-    // Takes in what the line has brought, with an interrupt for each character.
+    // Takes in what the line has brought, through the controller's FIFO and interrupt.
     void take_in_line();
     // The program looks for keys in vain, and it has nothing to do: it showed nothing since
     // the last look.
@@ -146,6 +150,8 @@ class RainbowMachine {
     };
 
     void set_generator(uint8_t value);
+    // A character read from the line waits in from_line_; false when the line has none.
+    bool from_line(host::Line& line);
 
     uint8_t serial_vector_;
     Upd7201 serial_;
@@ -163,6 +169,7 @@ class RainbowMachine {
     uint8_t from_line_[most_per_look] = {};
     int from_line_count_ = 0;
     int from_line_taken_ = 0;
+    int looks_to_skip_ = 0;  // after a look that left a cause standing
 };
 
 // The attached machine (tests reach its parts through it).

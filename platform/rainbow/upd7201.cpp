@@ -32,10 +32,9 @@ uint8_t Upd7201::take_received() {
     if (fifo_count_ == 0) {
         return 0;
     }
-    const uint8_t c = fifo_[0];
-    for (int i = 1; i < fifo_count_; ++i) {
-        fifo_[i - 1] = fifo_[i];
-    }
+    waiting_seen_ = false;
+    const uint8_t c = fifo_[fifo_first_];
+    fifo_first_ = fifo_first_ + 1 < fifo_size ? fifo_first_ + 1 : 0;
     --fifo_count_;
     return c;
 }
@@ -75,6 +74,7 @@ void Upd7201::transmit(uint8_t c) {
         return;
     }
     line_->write(&c, 1);  // a line that fails loses the character, as a wire would
+    look_at_line();
     transmit_empty_ = true;
     transmit_interrupt_ = (a_.registers[1] & 0x02) != 0;
 }
@@ -84,7 +84,9 @@ void Upd7201::receive(uint8_t c) {
         overrun_ = true;
         return;
     }
-    fifo_[fifo_count_++] = c;
+    const int last = fifo_first_ + fifo_count_;
+    fifo_[last < fifo_size ? last : last - fifo_size] = c;
+    ++fifo_count_;
 }
 
 // Channel A before channel B; within a channel, receiving before transmitting before status.

@@ -7,6 +7,11 @@
 // write register 1's interrupt enables, a three-character receive FIFO with overrun, and the
 // transmitter, which hands each character to the host line at once.
 //
+// The carrier is the line as it was at the last look_at_line(): the machine looks whenever
+// it reads the line, and the controller itself when it connects and after each character it
+// sends (a failed write loses the line). Register 0 is read several times a character, and
+// asking the host line costs far more than the read.
+//
 // Ports: 40h channel A data, 42h channel A control and status, 43h channel B control.
 
 #include <cstdint>
@@ -51,8 +56,14 @@ class Upd7201 {
 
     // The line may be nullptr: nothing is wired, and the transmitter never gets rid of a
     // character.
-    void connect(host::Line* line) { line_ = line; }
+    void connect(host::Line* line) {
+        line_ = line;
+        look_at_line();
+    }
     void reset();
+    // Takes the carrier from the line: there unless the line is lost (nothing wired loses
+    // nothing).
+    void look_at_line() { carrier_ = line_ == nullptr || !line_->lost(); }
 
     // Inline: the receive interrupt's handler reaches the ports several times a character.
     void write(uint8_t port, uint8_t value) {
@@ -68,8 +79,12 @@ class Upd7201 {
         if (port == port::channel_a_data) {
             return take_received();
         }
-        Channel& channel = port == port::channel_a_control ? a_ : b_;
-        const uint8_t value = read_register(channel, port == port::channel_a_control);
+        const bool channel_a = port == port::channel_a_control;
+        Channel& channel = channel_a ? a_ : b_;
+        const uint8_t value = read_register(channel, channel_a);
+        if (channel_a && channel.pointer == 0) {
+            waiting_seen_ = fifo_count_ > 0;
+        }
         channel.pointer = 0;
         return value;
     }
@@ -82,6 +97,9 @@ class Upd7201 {
     // The receive FIFO has no room for another character.
     bool full() const { return fifo_count_ == fifo_size; }
     int received_count() const { return fifo_count_; }
+    // Register 0 was read with a character waiting, and none was taken since: a handler that
+    // returns now leaves it there.
+    bool waiting_seen() const { return waiting_seen_; }
 
     InterruptCause pending_cause() const;
     bool interrupt_requested() const { return pending_cause() != cause_none; }
@@ -115,10 +133,9 @@ class Upd7201 {
             return overrun_ ? status_overrun : 0;
         }
         if (channel.pointer == 0) {
-            const bool carrier = line_ == nullptr || !line_->lost();  // nothing wired loses nothing
             return static_cast<uint8_t>((fifo_count_ > 0 ? status_receive_available : 0) |
                                         (transmit_empty_ ? status_transmit_empty : 0) |
-                                        (carrier ? status_carrier : 0));
+                                        (carrier_ ? status_carrier : 0));
         }
         return 0;
     }
@@ -130,9 +147,12 @@ class Upd7201 {
     Channel a_;
     Channel b_;
     uint8_t fifo_[fifo_size] = {};
+    int fifo_first_ = 0;
     int fifo_count_ = 0;
     bool overrun_ = false;
     bool transmit_empty_ = true;
+    bool carrier_ = true;
+    bool waiting_seen_ = false;
     bool transmit_interrupt_ = false;
     bool status_interrupt_ = false;
     uint8_t channel_b_pending_ = 0;

@@ -91,25 +91,31 @@ void hold_when_full() {
     }
 }
 
+// Every character the controller holds, while the ring has room: one interrupt for all that
+// came while the program was busy.
 void receive() {
-    rainbow::out_port(rainbow::port::channel_a_control, 0x00);  // read register 0
-    if ((rainbow::in_port(rainbow::port::channel_a_control) & rainbow::status_receive_available) ==
-            0 ||
-        !ring_has_room()) {
-        return;
+    for (;;) {
+        rainbow::out_port(rainbow::port::channel_a_control, 0x00);  // read register 0
+        if ((rainbow::in_port(rainbow::port::channel_a_control) &
+             rainbow::status_receive_available) == 0 ||
+            !ring_has_room()) {
+            return;
+        }
+        rainbow::out_port(rainbow::port::channel_a_control, 0x30);  // error reset
+        const uint8_t c = rainbow::in_port(rainbow::port::channel_a_data);
+        if (c != nul && c != del && take_flow_character(c)) {
+            store(c);
+            hold_when_full();
+        }
     }
-    rainbow::out_port(rainbow::port::channel_a_control, 0x30);  // error reset
-    const uint8_t c = rainbow::in_port(rainbow::port::channel_a_data);
-    if (c == nul || c == del || !take_flow_character(c)) {
-        return;
-    }
-    store(c);
-    hold_when_full();
 }
 
 // XOFF once the holding has lasted its while (none when the ring emptied before); XON once
 // few enough wait.
 void flow_duty() {
+    if (!holding && !xoff_sent) {
+        return;  // no XOFF or XON is due
+    }
     const PortSettings& port = current_port();
     if (!port.flow_control) {
         holding = false;
