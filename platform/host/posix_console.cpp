@@ -140,21 +140,29 @@ int PosixConsole::columns() {
 
 void PosixConsole::write(const uint8_t* data, size_t count) {
     note_activity();
-    if (count > 0) {
-        at_line_start_ = data[count - 1] == '\n';
+    if (count == 0) {
+        return;
     }
-    if (held_ + count > output_size) {
-        flush();
+    at_line_start_ = data[count - 1] == '\n';
+    if (held_ == 0 || held_ + count > output_size) {
+        hold_from_start(data, count);
+    } else if (count == 1) {
+        output_[held_++] = data[0];  // the common case of a polling program: no copy to call
+    } else {
+        std::memcpy(output_ + held_, data, count);
+        held_ += count;
     }
+}
+
+void PosixConsole::hold_from_start(const uint8_t* data, size_t count) {
+    flush();
     if (count >= output_size) {
         write_all(screen_fd_, data, count);
         return;
     }
-    if (held_ == 0) {
-        held_since_us_ = monotonic_us();
-    }
-    std::memcpy(output_ + held_, data, count);
-    held_ += count;
+    held_since_us_ = monotonic_us();
+    std::memcpy(output_, data, count);
+    held_ = count;
 }
 
 void PosixConsole::flush() {

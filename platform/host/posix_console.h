@@ -77,6 +77,8 @@ class PosixConsole : public Console {
     // fill(0), unless the keyboard was found empty less than key_check_us ago.
     bool fill_unless_just_checked();
     uint8_t take();
+    // Sends what is held and holds data afresh (or sends it too, when it would not fit).
+    void hold_from_start(const uint8_t* data, size_t count);
     // The request to end, once: a Control-C, and then the end of the input.
     bool take_end_request();
 

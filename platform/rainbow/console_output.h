@@ -68,6 +68,10 @@ class ConsoleOutput {
         bool wrap_pending;
         int columns;
     };
+    CursorBefore cursor_before() const {
+        return {screen_.cursor_row(), screen_.cursor_column(), screen_.wrap_pending(),
+                screen_.columns()};
+    }
     size_t print(uint8_t byte, const CursorBefore& before, uint8_t* out);
     size_t pass_other(uint8_t byte, const std::optional<VtEvent>& event, const CursorBefore& before,
                       bool was_ground, uint8_t* out);

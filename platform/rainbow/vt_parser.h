@@ -36,6 +36,8 @@ class VtParser {
     std::optional<VtEvent> feed(uint8_t c);
     // Between sequences: the last byte ended whatever it began.
     bool in_ground() const { return state_ == ground; }
+    // c is a character to print by itself: feed(c) gives its print event and stays in ground.
+    bool prints(uint8_t c) const { return state_ == ground && c >= 0x20 && c < 0x7F; }
     // Inside an operating-system command or device-control string.
     bool in_string() const { return state_ == string || state_ == string_escape; }
 

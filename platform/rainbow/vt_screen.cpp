@@ -96,7 +96,7 @@ void VtScreen::set_columns(int columns) {
 void VtScreen::apply(const VtEvent& event) {
     switch (event.kind) {
         case VtEvent::print:
-            print(event);
+            print_character(event.final);
             break;
         case VtEvent::execute:
             run(controls, *this, event);
@@ -148,15 +148,15 @@ void VtScreen::clear_line(int row) {
 }
 
 void VtScreen::clear_cells(int row, int from, int to) {
+    const uint16_t place = memory_.line_place(row);
     for (int column = std::max(from, 0); column < std::min(to, columns_); ++column) {
-        put(row, column, ' ', attribute_normal);
+        memory_.write(static_cast<uint16_t>(place + column), ' ');
+        memory_.write(static_cast<uint16_t>(place + column + attributes_offset), attribute_normal);
     }
 }
 
 void VtScreen::sync_cursor() {
-    memory_.write(cursor_row_offset, static_cast<uint8_t>(row_ + 1));
-    memory_.write(cursor_column_offset, static_cast<uint8_t>(cursor_column() + 1));
-    memory_.write(cursor_flags_offset, wrap_pending() ? wrap_pending_flag : 0);
+    sync_cursor_place();
     memory_.write(rendition_offset, attribute_);
     memory_.write(character_sets_offset,
                   static_cast<uint8_t>((g0_line_drawing_ ? g0_line_drawing_flag : 0) |
@@ -178,7 +178,7 @@ void VtScreen::write_cells(int row, int column, const uint8_t* characters,
 
 // In insert mode the character that wraps to a new line takes its first column without
 // pushing the line along (tmux does so).
-void VtScreen::print(const VtEvent& event) {
+void VtScreen::print_character(uint8_t c) {
     bool wrapped = false;
     if (wrap_pending()) {
         wrapped = autowrap_;
@@ -197,7 +197,6 @@ void VtScreen::print(const VtEvent& event) {
         }
     }
     const bool line_drawing = shifted_out_ ? g1_line_drawing_ : g0_line_drawing_;
-    const uint8_t c = event.final;
     const bool drawn = line_drawing && c >= first_line_drawing && c <= last_line_drawing;
     put(row_, column_, drawn ? static_cast<uint8_t>(c - first_line_drawing) : c, attribute_);
     if (column_ < columns_ - 1 || autowrap_) {

@@ -29,6 +29,11 @@ class VtScreen {
     // Power-on and full reset (ESC c): blank screen, cursor home, margins and modes reset.
     void reset();
     void apply(const VtEvent& event);
+    // A printable character, as apply() takes its print event.
+    void print(uint8_t c) {
+        print_character(c);
+        sync_cursor_place();
+    }
 
     // Firmware write of characters and attributes at a row and column (from 0), clipped at
     // the right margin; the cursor does not move. Null attributes leave them as they are.
@@ -66,7 +71,7 @@ class VtScreen {
     static const Action sequences[];
     static void run(const Action* table, VtScreen& screen, const VtEvent& event);
 
-    void print(const VtEvent& event);
+    void print_character(uint8_t c);
 
     // Controls.
     void backspace(const VtEvent&);
@@ -124,6 +129,12 @@ class VtScreen {
     int line_slot(int row) const { return memory_.line_place(row) / line_stride % screen_rows; }
     void put(int row, int column, uint8_t character, uint8_t attribute);
     void sync_cursor();
+    // The cursor's row, column and pending wrap; all that a printed character changes.
+    void sync_cursor_place() {
+        memory_.write(cursor_row_offset, static_cast<uint8_t>(row_ + 1));
+        memory_.write(cursor_column_offset, static_cast<uint8_t>(cursor_column() + 1));
+        memory_.write(cursor_flags_offset, wrap_pending() ? wrap_pending_flag : 0);
+    }
 
     ScreenMemory& memory_;
     int columns_ = narrow_columns;
