@@ -78,6 +78,42 @@ TEST_F(SerialTest, TwoThousandAtOnceGiveOneXoffAndOneXon) {
     EXPECT_EQ(received, data);
 }
 
+dos::InterruptHandler counted_handler = nullptr;
+int handler_calls = 0;
+void counting_handler() {
+    ++handler_calls;
+    counted_handler();
+}
+
+// What came while the program held interrupts off waits in the controller: one interrupt
+// takes it all in order, the flow control deciding on each character, until the ring stops
+// taking; what it leaves waits for room.
+TEST_F(SerialTest, OneInterruptTakesWhatTheControllerHolds) {
+    sys_port_open();
+    counted_handler = rainbow::read_vector(rainbow::serial_vector_late);
+    rainbow::write_vector(rainbow::serial_vector_late, counting_handler);
+    arrive(letters(1535));
+    rainbow::disable_interrupts();
+    arrive("x\x13y");
+    handler_calls = 0;
+    rainbow::enable_interrupts();
+    EXPECT_EQ(handler_calls, 1);
+    EXPECT_EQ(waiting_count, 1537);  // the host's XOFF is no data
+    EXPECT_TRUE(xoff_received);
+    rainbow::disable_interrupts();
+    arrive("z\x11");
+    handler_calls = 0;
+    rainbow::enable_interrupts();  // past 1536: the ring takes no more for now
+    EXPECT_EQ(handler_calls, 1);
+    EXPECT_EQ(machine.serial().received_count(), 2);
+    EXPECT_TRUE(xoff_received);
+    std::string received = take_all_input();
+    machine.service_interrupts();  // room again
+    received += take_all_input();
+    EXPECT_EQ(received, letters(1535) + "xyz");
+    EXPECT_FALSE(xoff_received);
+}
+
 TEST_F(SerialTest, ARingThatEmptiesBeforeTheXoffIsDueSendsNone) {
     sys_port_open();
     arrive(letters(1537));
