@@ -51,12 +51,7 @@ bool resets_margins(const VtEvent& event) {
 
 }  // namespace
 
-size_t ConsoleOutput::feed(uint8_t byte, uint8_t* out) {
-    if (parser_.prints(byte)) {  // most of what comes: no event to build and take apart
-        const CursorBefore before = cursor_before();
-        screen_.print(byte);
-        return print(byte, before, out);
-    }
+size_t ConsoleOutput::feed_through_parser(uint8_t byte, uint8_t* out) {
     const bool was_ground = parser_.in_ground();
     const std::optional<VtEvent> event = parser_.feed(byte);
     const CursorBefore before = cursor_before();
@@ -133,15 +128,9 @@ size_t ConsoleOutput::release_held(uint8_t* out) {
     return length;
 }
 
-// What the terminal gets for a character the model has put on the screen. Where the widths
-// differ, the terminal's cursor is moved as the model's moved: to the next line at a wrap,
-// back onto the last column where auto-wrap is off.
-size_t ConsoleOutput::print(uint8_t byte, const CursorBefore& before, uint8_t* out) {
-    if (!before.wrap_pending && !host_cursor_astray_ && byte < 0x80 &&
-        host_columns() == before.columns) {
-        out[0] = byte;  // the terminal's cursor moves on as the model's did
-        return 1;
-    }
+// Where the widths differ, the terminal's cursor is moved as the model's moved: to the next
+// line at a wrap, back onto the last column where auto-wrap is off.
+size_t ConsoleOutput::print_moving_cursor(uint8_t byte, const CursorBefore& before, uint8_t* out) {
     const int columns = screen_.columns();
     int column = before.column;
     size_t length = 0;

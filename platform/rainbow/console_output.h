@@ -41,7 +41,14 @@ class ConsoleOutput {
 
     // Takes one byte written to the console; puts what the host terminal gets into out (room
     // for max_output) and returns how many.
-    size_t feed(uint8_t byte, uint8_t* out);
+    size_t feed(uint8_t byte, uint8_t* out) {
+        if (parser_.prints(byte)) {  // most of what comes: no event to build and take apart
+            const CursorBefore before = cursor_before();
+            screen_.print(byte);
+            return print(byte, before, out);
+        }
+        return feed_through_parser(byte, out);
+    }
 
     // What the host terminal needs at power-on to match the model: a blank screen, the
     // margins and auto-wrap of the model, the keypad in application mode.
@@ -72,7 +79,18 @@ class ConsoleOutput {
         return {screen_.cursor_row(), screen_.cursor_column(), screen_.wrap_pending(),
                 screen_.columns()};
     }
-    size_t print(uint8_t byte, const CursorBefore& before, uint8_t* out);
+    // What the terminal gets for a character the model has put on the screen: the character
+    // as it is, where the terminal's cursor follows by itself.
+    size_t feed_through_parser(uint8_t byte, uint8_t* out);
+    size_t print(uint8_t byte, const CursorBefore& before, uint8_t* out) {
+        if (!before.wrap_pending && !host_cursor_astray_ && byte < 0x80 &&
+            host_columns() == before.columns) {
+            out[0] = byte;
+            return 1;
+        }
+        return print_moving_cursor(byte, before, out);
+    }
+    size_t print_moving_cursor(uint8_t byte, const CursorBefore& before, uint8_t* out);
     size_t pass_other(uint8_t byte, const std::optional<VtEvent>& event, const CursorBefore& before,
                       bool was_ground, uint8_t* out);
     size_t pass_event(const VtEvent& event, const CursorBefore& before, uint8_t* out);

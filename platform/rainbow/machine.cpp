@@ -106,15 +106,15 @@ bool RainbowMachine::idle() {
 }
 
 void RainbowMachine::take_in_line() {
-    host::Line* line = dos::com_line(1);
-    if (servicing_ || line == nullptr) {
-        return;
-    }
     // A cause the handler left standing waits for the program to make room, which it makes
     // a character at a time between looks: asked at every look, the handler would take one
     // character and refuse the next each time.
     if (looks_to_skip_ > 0) {
         --looks_to_skip_;
+        return;
+    }
+    host::Line* line = dos::com_line(1);
+    if (servicing_ || line == nullptr) {
         return;
     }
     // The controller's FIFO is filled and its interrupt raised, over again. A handler that

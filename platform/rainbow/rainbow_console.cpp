@@ -87,7 +87,14 @@ void RainbowConsole::write(const uint8_t* data, size_t count) {
     if (output_.screen().wrap_pending()) {
         output_.set_host_columns(terminal_.columns());  // where the terminal's width matters
     }
-    host::write_translated(terminal_, output_, data, count);
+    if (count == 1) {
+        uint8_t out[ConsoleOutput::max_output];  // interrupt 29h's: no chunk to gather
+        if (const size_t length = output_.feed(data[0], out)) {
+            terminal_.write(out, length);
+        }
+    } else {
+        host::write_translated(terminal_, output_, data, count);
+    }
     queue_reply();
 }
 

@@ -22,7 +22,7 @@ class RainbowConsole : public host::Console, private KeyOut {
     static constexpr uint32_t escape_wait = 5;
     // Of the looks at the keyboard between which the program showed something, every this
     // many asks the terminal for keys.
-    static constexpr unsigned busy_looks_per_question = 16;
+    static constexpr unsigned busy_looks_per_question = 64;
 
     RainbowConsole(host::Console& terminal, ScreenMemory& memory);
 

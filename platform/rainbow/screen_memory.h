@@ -3,6 +3,7 @@
 // it: a table of 24 line places, each line 132 characters ended by FFh at the screen's width,
 // its attribute bytes 1000h further on, and the cursor bytes.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -58,6 +59,16 @@ struct ScreenMemory {
         const uint16_t entry = static_cast<uint16_t>(line_places_offset + 2 * row);
         write(entry, static_cast<uint8_t>(place));
         write(entry + 1, static_cast<uint8_t>(place >> 8));
+    }
+    // The lines of rows top to bottom move up a row; top's line becomes bottom's.
+    void rotate_line_places_up(int top, int bottom) {
+        uint8_t* first = bytes.data() + line_places_offset + 2 * top;
+        std::rotate(first, first + 2, first + 2 * (bottom - top + 1));
+    }
+    // The lines of rows top to bottom move down a row; bottom's line becomes top's.
+    void rotate_line_places_down(int top, int bottom) {
+        uint8_t* first = bytes.data() + line_places_offset + 2 * top;
+        std::rotate(first, first + 2 * (bottom - top), first + 2 * (bottom - top + 1));
     }
 };
 

@@ -543,11 +543,7 @@ void VtScreen::scroll_up(int top, int bottom, int count) {
         wrapped_lines_.reset(line_slot(top - 1));
     }
     for (int n = 0; n < count; ++n) {
-        const uint16_t leaving = memory_.line_place(top);
-        for (int row = top; row < bottom; ++row) {
-            memory_.set_line_place(row, memory_.line_place(row + 1));
-        }
-        memory_.set_line_place(bottom, leaving);
+        memory_.rotate_line_places_up(top, bottom);
         clear_line(bottom);
     }
 }
@@ -559,11 +555,7 @@ void VtScreen::scroll_down(int top, int bottom, int count) {
     }
     wrapped_lines_.reset(line_slot(top));
     for (int n = 0; n < count; ++n) {
-        const uint16_t leaving = memory_.line_place(bottom);
-        for (int row = bottom; row > top; --row) {
-            memory_.set_line_place(row, memory_.line_place(row - 1));
-        }
-        memory_.set_line_place(top, leaving);
+        memory_.rotate_line_places_down(top, bottom);
         clear_line(top);
     }
 }
