@@ -113,45 +113,28 @@ void RainbowMachine::take_in_line() {
         --looks_to_skip_;
         return;
     }
-    host::Line* line = dos::com_line(1);
-    if (servicing_ || line == nullptr) {
+    if (servicing_ || dos::com_line(1) == nullptr) {
         return;
     }
-    // The controller's FIFO is filled and its interrupt raised, over again. A handler that
-    // leaves its cause standing leaves it for the rest of the look: nothing of the program's
-    // runs until the look ends, and so the handler would refuse again; the FIFO still fills,
-    // holding the rest back in the host line.
-    int taken = 0;
+    // The interrupt is raised while it is asked for and the handler takes characters. A
+    // handler that leaves its cause standing leaves it for the rest of the look: nothing of
+    // the program's runs until the look ends, and so the handler would refuse again; the FIFO
+    // still fills, holding the rest back in the host line.
+    serial_.open_arrivals(most_per_look);
     bool standing = false;
-    for (;;) {
-        const int before = taken;
-        while (taken < most_per_look && !serial_.full() && from_line(*line)) {
-            serial_.receive(from_line_[from_line_taken_++]);
-            ++taken;
-        }
-        if (standing) {
-            break;
-        }
+    while (!standing && serial_.interrupt_requested()) {
+        const unsigned long taken = serial_.taken_count();
         standing = !service_interrupts();
-        if (taken == before) {
-            break;
+        if (serial_.taken_count() == taken) {
+            break;  // interrupts held off, or a cause the handler does not take characters for
         }
     }
-    if (taken > 0) {
+    if (serial_.close_arrivals() > 0) {
         host::note_activity();  // the program has characters to take that the host cannot see
     }
     if (standing) {
         looks_to_skip_ = looks_per_standing_retry - 1;
     }
-}
-
-bool RainbowMachine::from_line(host::Line& line) {
-    if (from_line_taken_ == from_line_count_) {
-        from_line_count_ = static_cast<int>(line.read(from_line_, sizeof from_line_));
-        from_line_taken_ = 0;
-        serial_.look_at_line();  // a read finds a line lost, or one back
-    }
-    return from_line_taken_ < from_line_count_;
 }
 
 void RainbowMachine::arrive(const uint8_t* data, int count) {
@@ -175,12 +158,12 @@ bool RainbowMachine::service_interrupts() {
         if (handler == nullptr) {
             break;
         }
-        const int received = serial_.received_count();
+        const unsigned long taken_before = serial_.taken_count();
         handler();
         const InterruptCause left = serial_.pending_cause();
         // The handler leaves it standing: a character waits for room (one it saw waiting
         // after taking others, it would not take at another call either).
-        if (left == cause && (serial_.received_count() == received || serial_.waiting_seen())) {
+        if (left == cause && (serial_.taken_count() == taken_before || serial_.waiting_seen())) {
             taken = false;
             break;
         }

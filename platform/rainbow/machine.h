@@ -8,12 +8,12 @@
 // check, firmware function 6), the machine takes in what the line has brought (at most 256
 // characters a look): it fills the controller's FIFO and raises the interrupt through the
 // vector the board uses, again while the FIFO holds characters, when the program allows
-// interrupts (a handler meets several characters waiting, as it would on a line faster than
-// itself). A character goes from the host line to the controller only while the controller
-// has room for it: one that the program's handler leaves in the controller holds the rest
-// back in the host line. A real line is paced by its speed; a pseudo-terminal is not, and so
-// nothing is lost while the program is busy elsewhere. The generator sets the host device's
-// speed; the line brings what arrives as fast as it comes.
+// interrupts. A handler meets several characters waiting, and more coming as it takes them,
+// as it would on a line faster than itself. A character goes from the host line to the controller
+// only while the controller has room for it: one that the program's handler leaves in the
+// controller holds the rest back in the host line. A real line is paced by its speed; a
+// pseudo-terminal is not, and so nothing is lost while the program is busy elsewhere. The generator
+// sets the host device's speed; the line brings what arrives as fast as it comes.
 //
 // Ports: 02h communications interrupt enable (bits 4 and 5 both set: on; turning them on takes
 // the line into use, and brings a lost line back where it can), 06h baud-rate
@@ -96,7 +96,7 @@ class RainbowMachine {
   public:
     static constexpr int most_per_look = 256;  // characters taken in at one look
     // A cause the handler left standing is raised again at every this many looks.
-    static constexpr int looks_per_standing_retry = 8;
+    static constexpr int looks_per_standing_retry = 32;
 
     explicit RainbowMachine(MachineSetup setup = {});
     ~RainbowMachine();
@@ -150,8 +150,6 @@ class RainbowMachine {
     };
 
     void set_generator(uint8_t value);
-    // A character read from the line waits in from_line_; false when the line has none.
-    bool from_line(host::Line& line);
 
     uint8_t serial_vector_;
     Upd7201 serial_;
@@ -165,10 +163,6 @@ class RainbowMachine {
     bool servicing_ = false;
     int screen_reads_ = 0;
     unsigned long shown_at_last_look_ = 0;
-    // Read from the host line in one go, on their way to the controller one by one.
-    uint8_t from_line_[most_per_look] = {};
-    int from_line_count_ = 0;
-    int from_line_taken_ = 0;
     int looks_to_skip_ = 0;  // after a look that left a cause standing
 };
 

@@ -36,7 +36,37 @@ uint8_t Upd7201::take_received() {
     const uint8_t c = fifo_[fifo_first_];
     fifo_first_ = fifo_first_ + 1 < fifo_size ? fifo_first_ + 1 : 0;
     --fifo_count_;
+    ++taken_count_;
+    let_arrive();
     return c;
+}
+
+void Upd7201::open_arrivals(int most) {
+    arrivals_left_ = most;
+    arrivals_came_ = 0;
+    let_arrive();
+}
+
+int Upd7201::close_arrivals() {
+    arrivals_left_ = 0;
+    return arrivals_came_;
+}
+
+void Upd7201::let_arrive() {
+    while (arrivals_left_ > 0 && fifo_count_ < fifo_size && from_line()) {
+        receive(from_line_[from_line_taken_++]);
+        --arrivals_left_;
+        ++arrivals_came_;
+    }
+}
+
+bool Upd7201::from_line() {
+    if (from_line_taken_ == from_line_count_ && line_ != nullptr) {
+        from_line_count_ = static_cast<int>(line_->read(from_line_, sizeof from_line_));
+        from_line_taken_ = 0;
+        look_at_line();  // a read finds a line lost, or one back
+    }
+    return from_line_taken_ < from_line_count_;
 }
 
 void Upd7201::command(bool channel_a, uint8_t code) {

@@ -7,10 +7,12 @@
 // write register 1's interrupt enables, a three-character receive FIFO with overrun, and the
 // transmitter, which hands each character to the host line at once.
 //
-// The carrier is the line as it was at the last look_at_line(): the machine looks whenever
-// it reads the line, and the controller itself when it connects and after each character it
-// sends (a failed write loses the line). Register 0 is read several times a character, and
-// asking the host line costs far more than the read.
+// While the machine lets the line bring characters (arrivals), every character the FIFO has
+// room for comes from the line at once, also while the handler takes them, as on a line
+// faster than the program; the line is read in blocks. The carrier is the line as it was at
+// the last look_at_line(): at every read of the line, when the controller connects and after
+// each character it sends (a failed write loses the line). Register 0 is read several times a
+// character, and asking the host line costs far more than the read.
 //
 // Ports: 40h channel A data, 42h channel A control and status, 43h channel B control.
 
@@ -53,6 +55,7 @@ constexpr uint8_t firmware_interrupt_enables = 0x12;
 class Upd7201 {
   public:
     static constexpr int fifo_size = 3;
+    static constexpr int line_read_size = 256;  // characters read from the line at a time
 
     // The line may be nullptr: nothing is wired, and the transmitter never gets rid of a
     // character.
@@ -91,12 +94,18 @@ class Upd7201 {
 
     // A character arriving from the line; lost (overrun) when the FIFO is full.
     void receive(uint8_t c);
+    // The line may bring up to most characters now, and as the FIFO empties, until
+    // close_arrivals(), which tells how many came.
+    void open_arrivals(int most);
+    int close_arrivals();
     // Channel B events, which the Rainbow's own printer driver would raise.
     void raise_channel_b(InterruptCause cause) { channel_b_pending_ |= 1u << cause; }
 
     // The receive FIFO has no room for another character.
     bool full() const { return fifo_count_ == fifo_size; }
     int received_count() const { return fifo_count_; }
+    // Characters taken from the data register since the reset.
+    unsigned long taken_count() const { return taken_count_; }
     // Register 0 was read with a character waiting, and none was taken since: a handler that
     // returns now leaves it there.
     bool waiting_seen() const { return waiting_seen_; }
@@ -140,6 +149,9 @@ class Upd7201 {
         return 0;
     }
     uint8_t take_received();
+    void let_arrive();
+    // A character read from the line waits in from_line_; false when the line has none.
+    bool from_line();
     void transmit(uint8_t c);
     bool receive_interrupts_on() const { return (a_.registers[1] & 0x18) != 0; }
 
@@ -149,6 +161,12 @@ class Upd7201 {
     uint8_t fifo_[fifo_size] = {};
     int fifo_first_ = 0;
     int fifo_count_ = 0;
+    unsigned long taken_count_ = 0;
+    int arrivals_left_ = 0;
+    int arrivals_came_ = 0;
+    uint8_t from_line_[line_read_size] = {};
+    int from_line_count_ = 0;
+    int from_line_taken_ = 0;
     bool overrun_ = false;
     bool transmit_empty_ = true;
     bool carrier_ = true;

@@ -114,6 +114,19 @@ TEST_F(SerialTest, OneInterruptTakesWhatTheControllerHolds) {
     EXPECT_FALSE(xoff_received);
 }
 
+// At a look the line brings what it has as fast as the handler takes it: one interrupt for
+// all of it.
+TEST_F(SerialTest, ALooksCharactersComeWhileTheHandlerTakesThem) {
+    sys_port_open();
+    counted_handler = rainbow::read_vector(rainbow::serial_vector_late);
+    rainbow::write_vector(rainbow::serial_vector_late, counting_handler);
+    pc.com1().deliver(letters(100));
+    handler_calls = 0;
+    machine.take_in_line();
+    EXPECT_EQ(handler_calls, 1);
+    EXPECT_EQ(take_all_input(), letters(100));
+}
+
 TEST_F(SerialTest, ARingThatEmptiesBeforeTheXoffIsDueSendsNone) {
     sys_port_open();
     arrive(letters(1537));
