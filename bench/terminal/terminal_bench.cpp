@@ -54,14 +54,17 @@ double seconds_since(bench::Clock::time_point start) {
 // Seconds that tmux takes to show the file in a new pane, less its start-up (the same with an
 // empty file).
 double tmux_seconds(const std::string& path, const std::string& empty_path) {
+    // A server of its own for every run: a new one on the socket of one that is still going
+    // away would not come up.
+    static int runs = 0;
     auto run = [](const std::string& file) {
-        const std::string server =
-            "tmux -L terminal-bench-" + std::to_string(::getpid()) + " -f /dev/null ";
+        const std::string socket =
+            "terminal-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
+        const std::string server = "tmux -L " + socket + " -f /dev/null ";
         const auto start = bench::Clock::now();
-        const std::string command = server + "new-session -d -x 80 -y 24 'cat " + file +
-                                    "; tmux -L terminal-bench-" + std::to_string(::getpid()) +
-                                    " wait-for -S shown; sleep 60' && timeout 120 " + server +
-                                    "wait-for shown";
+        const std::string command =
+            server + "new-session -d -x 80 -y 24 'cat " + file + "; tmux -L " + socket +
+            " wait-for -S shown; sleep 60' && timeout 120 " + server + "wait-for shown";
         const bool shown = std::system(command.c_str()) == 0;
         const double seconds = seconds_since(start);
         std::system((server + "kill-server 2>/dev/null").c_str());

@@ -42,31 +42,38 @@ uint8_t Upd7201::take_received() {
 }
 
 void Upd7201::open_arrivals(int most) {
+    arrivals_opened_ = most;
     arrivals_left_ = most;
-    arrivals_came_ = 0;
     let_arrive();
 }
 
 int Upd7201::close_arrivals() {
+    const int came = arrivals_opened_ - arrivals_left_;
+    arrivals_opened_ = 0;
     arrivals_left_ = 0;
-    return arrivals_came_;
+    return came;
 }
 
 void Upd7201::let_arrive() {
-    while (arrivals_left_ > 0 && fifo_count_ < fifo_size && from_line()) {
-        receive(from_line_[from_line_taken_++]);
+    while (arrivals_left_ > 0 && fifo_count_ < fifo_size) {
+        if (from_line_taken_ == from_line_count_ && !read_line()) {
+            return;
+        }
+        const int last = fifo_first_ + fifo_count_;
+        fifo_[last < fifo_size ? last : last - fifo_size] = from_line_[from_line_taken_++];
+        ++fifo_count_;
         --arrivals_left_;
-        ++arrivals_came_;
     }
 }
 
-bool Upd7201::from_line() {
-    if (from_line_taken_ == from_line_count_ && line_ != nullptr) {
-        from_line_count_ = static_cast<int>(line_->read(from_line_, sizeof from_line_));
-        from_line_taken_ = 0;
-        look_at_line();  // a read finds a line lost, or one back
+bool Upd7201::read_line() {
+    if (line_ == nullptr) {
+        return false;
     }
-    return from_line_taken_ < from_line_count_;
+    from_line_count_ = static_cast<int>(line_->read(from_line_, sizeof from_line_));
+    from_line_taken_ = 0;
+    look_at_line();  // a read finds a line lost, or one back
+    return from_line_count_ > 0;
 }
 
 void Upd7201::command(bool channel_a, uint8_t code) {

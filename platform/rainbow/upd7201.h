@@ -150,8 +150,8 @@ class Upd7201 {
     }
     uint8_t take_received();
     void let_arrive();
-    // A character read from the line waits in from_line_; false when the line has none.
-    bool from_line();
+    // Reads from the line into from_line_; false when nothing came.
+    bool read_line();
     void transmit(uint8_t c);
     bool receive_interrupts_on() const { return (a_.registers[1] & 0x18) != 0; }
 
@@ -162,8 +162,8 @@ class Upd7201 {
     int fifo_first_ = 0;
     int fifo_count_ = 0;
     unsigned long taken_count_ = 0;
+    int arrivals_opened_ = 0;
     int arrivals_left_ = 0;
-    int arrivals_came_ = 0;
     uint8_t from_line_[line_read_size] = {};
     int from_line_count_ = 0;
     int from_line_taken_ = 0;
