@@ -113,7 +113,7 @@ void receive() {
 // XOFF once the holding has lasted its while (none when the ring emptied before); XON once
 // few enough wait.
 void flow_duty() {
-    if (!holding && !xoff_sent) {
+    if (!holding && (!xoff_sent || waiting_count > xon_threshold)) {
         return;  // no XOFF or XON is due
     }
     const PortSettings& port = current_port();
