@@ -46,6 +46,9 @@ class FdLine : public Line {
     // The far end went away (end of file, hang-up, a failed write): nothing more will arrive.
     bool ended() const { return ended_; }
 
+  protected:
+    int kept_fd() const { return kept_fd_; }
+
   private:
     static constexpr long answer_wait_us = 1000;
     static constexpr size_t encode_chunk = 256;

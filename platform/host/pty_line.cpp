@@ -1,7 +1,9 @@
 #include "platform/host/pty_line.h"
 
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,11 +71,34 @@ bool make_link(const std::string& path, const std::string& target) {
     return ::unlink(path.c_str()) == 0 && ::symlink(target.c_str(), path.c_str()) == 0;
 }
 
+// What the slave has not read, after a poll of the slave has moved what is still on its way
+// from the master into the slave's queue.
+int unread_by_far_end(int slave) {
+    struct pollfd moving = {slave, POLLIN, 0};
+    ::poll(&moving, 1, 0);
+    int unread = 0;
+    return ::ioctl(slave, FIONREAD, &unread) == 0 ? unread : 0;
+}
+
 }  // namespace
 
 PtyLine::~PtyLine() {
+    let_far_end_read();
     if (link_slot_ >= 0) {
         remove_link(link_slots[link_slot_]);
+    }
+}
+
+void PtyLine::let_far_end_read() {
+    flush();
+    constexpr int step_ms = 2;
+    int unread = unread_by_far_end(kept_fd());
+    for (int waited = 0, stalled = 0; unread > 0 && waited < drain_ms && stalled < drain_stalled_ms;
+         waited += step_ms) {
+        ::poll(nullptr, 0, step_ms);  // nothing tells when the far end reads
+        const int now = unread_by_far_end(kept_fd());
+        stalled = now < unread ? 0 : stalled + step_ms;
+        unread = now;
     }
 }
 

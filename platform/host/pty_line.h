@@ -4,7 +4,8 @@
 // nobody is attached. It may also have a symbolic link at a name the user chose, so that a
 // script or a second program finds the line under a fixed name; the link goes with the line,
 // at exit, or when a signal ends the program (a link that points elsewhere by then is left
-// alone).
+// alone). A program that ends right after its last write (an acknowledgement) waits, a short
+// while at most, until the far end has read it.
 
 #include <string>
 
@@ -23,6 +24,12 @@ class PtyLine : public FdLine {
     bool link_at(const std::string& path, const std::string& slave_name, std::string& error);
 
   private:
+    // The master's close throws away what the slave has not read: the far end is given up
+    // to this long to take what went last, and this long without taking any to be given up.
+    static constexpr int drain_ms = 250;
+    static constexpr int drain_stalled_ms = 50;
+    void let_far_end_read();
+
     int link_slot_ = -1;
 };
 

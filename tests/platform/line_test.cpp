@@ -94,6 +94,26 @@ TEST(Lines, APtyTellsItsNameAndCarriesBytesBothWaysUnchanged) {
     EXPECT_FALSE(line->ended()) << "the line keeps its slave open; the next program attaches";
 }
 
+// Closing the master throws away what the slave has not read yet: a program that ends right
+// after its last acknowledgement must not take it from the peer waiting for it.
+TEST(Lines, APtyClosedRightAfterAWriteStillDeliversIt) {
+    for (int round = 0; round < 50; ++round) {
+        std::string told;
+        auto line = open("pty", &told);
+        ASSERT_TRUE(line);
+        const std::string name = told.substr(8, told.size() - 9);
+        const int far_end = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(far_end, 0);
+        std::string got;
+        std::thread peer([&] { got = read_fd_bytes(far_end, 6); });
+        ASSERT_TRUE(line->write(reinterpret_cast<const uint8_t*>("\x01#EY$\r"), 6));
+        line.reset();
+        peer.join();
+        ::close(far_end);
+        ASSERT_EQ(got, "\x01#EY$\r") << "round " << round;
+    }
+}
+
 // A packet written a character at a time leaves in one write, when the program next looks at
 // the line for its answer.
 TEST(Lines, HeldOutputGoesOutWhenTheLineIsLookedAt) {

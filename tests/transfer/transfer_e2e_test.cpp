@@ -169,6 +169,22 @@ TEST_P(FileSizes, SingleTextAndBinaryFilesArriveIdentical) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileSizes, testing::ValuesIn(sizes));
 
+// A script's receiver ends the moment its transfer is done: the pty it made goes with it, and
+// the sender must still get the last acknowledgement, not a lost line.
+TEST_F(Transfer, AReceiverThatEndsRightAfterItsTransferLeavesTheSenderComplete) {
+    start();
+    write_file(receiver_dir_ / "RX.CMD", "receive\r\nexit\r\n");
+    put("TEXT.TXT", text_of(3000, 9));
+    ASSERT_TRUE(receiver_->send("take rx.cmd\r"));
+    ASSERT_TRUE(side_shows(*receiver_, "Receiving"));
+    sent_from_ = sender_->output().size();
+    ASSERT_TRUE(sender_->send("send text.txt\r"));
+    ASSERT_TRUE(side_shows(*sender_, prompt)) << sender_->output();
+    EXPECT_TRUE(sender_shown().has("Completed")) << sender_shown().text;
+    EXPECT_EQ(receiver_->wait_exit(transfer_limit), ExitStatus::exited_with(0));
+    EXPECT_EQ(arrived("TEXT.TXT"), read_file(sender_dir_ / "TEXT.TXT"));
+}
+
 TEST_F(Transfer, AWildcardBatchOfEverySizeArrivesIdentical) {
     start();
     std::vector<std::string> names;
