@@ -45,10 +45,18 @@ constexpr uint8_t attribute_blink = 0x04;
 constexpr uint8_t attribute_underline = 0x08;
 
 struct ScreenMemory {
-    std::array<uint8_t, screen_memory_size> bytes{};
+    // A byte that is not a character type: a store into the screen may not be taken by the
+    // compiler for a store into the console's own state, which it would read again after
+    // every character written.
+    enum class Byte : uint8_t {};
+    std::array<Byte, screen_memory_size> bytes{};
 
-    uint8_t read(uint16_t offset) const { return bytes[offset % screen_memory_size]; }
-    void write(uint16_t offset, uint8_t value) { bytes[offset % screen_memory_size] = value; }
+    uint8_t read(uint16_t offset) const {
+        return static_cast<uint8_t>(bytes[offset % screen_memory_size]);
+    }
+    void write(uint16_t offset, uint8_t value) {
+        bytes[offset % screen_memory_size] = static_cast<Byte>(value);
+    }
 
     // Row 0 is the top line.
     uint16_t line_place(int row) const {
@@ -62,12 +70,12 @@ struct ScreenMemory {
     }
     // The lines of rows top to bottom move up a row; top's line becomes bottom's.
     void rotate_line_places_up(int top, int bottom) {
-        uint8_t* first = bytes.data() + line_places_offset + 2 * top;
+        Byte* first = bytes.data() + line_places_offset + 2 * top;
         std::rotate(first, first + 2, first + 2 * (bottom - top + 1));
     }
     // The lines of rows top to bottom move down a row; bottom's line becomes top's.
     void rotate_line_places_down(int top, int bottom) {
-        uint8_t* first = bytes.data() + line_places_offset + 2 * top;
+        Byte* first = bytes.data() + line_places_offset + 2 * top;
         std::rotate(first, first + 2 * (bottom - top), first + 2 * (bottom - top + 1));
     }
 };

@@ -33,11 +33,19 @@ uint8_t Upd7201::take_received() {
         return 0;
     }
     waiting_seen_ = false;
-    const uint8_t c = fifo_[fifo_first_];
+    const uint8_t c = static_cast<uint8_t>(fifo_[fifo_first_]);
     fifo_first_ = fifo_first_ + 1 < fifo_size ? fifo_first_ + 1 : 0;
     --fifo_count_;
     ++taken_count_;
-    let_arrive();
+    // Mostly the line has the next character read already and it fills the place just freed:
+    // that one without a loop.
+    if (arrivals_left_ > 0 && from_line_taken_ < from_line_count_) {
+        put_in_fifo(from_line_[from_line_taken_++]);
+        --arrivals_left_;
+    }
+    if (fifo_count_ < fifo_size) {
+        let_arrive();
+    }
     return c;
 }
 
@@ -59,9 +67,7 @@ void Upd7201::let_arrive() {
         if (from_line_taken_ == from_line_count_ && !read_line()) {
             return;
         }
-        const int last = fifo_first_ + fifo_count_;
-        fifo_[last < fifo_size ? last : last - fifo_size] = from_line_[from_line_taken_++];
-        ++fifo_count_;
+        put_in_fifo(from_line_[from_line_taken_++]);
         --arrivals_left_;
     }
 }
@@ -121,9 +127,7 @@ void Upd7201::receive(uint8_t c) {
         overrun_ = true;
         return;
     }
-    const int last = fifo_first_ + fifo_count_;
-    fifo_[last < fifo_size ? last : last - fifo_size] = c;
-    ++fifo_count_;
+    put_in_fifo(c);
 }
 
 // Channel A before channel B; within a channel, receiving before transmitting before status.

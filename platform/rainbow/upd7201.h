@@ -149,16 +149,25 @@ class Upd7201 {
         return 0;
     }
     uint8_t take_received();
+    void put_in_fifo(uint8_t c) {
+        const int last = fifo_first_ + fifo_count_;
+        fifo_[last < fifo_size ? last : last - fifo_size] = static_cast<Held>(c);
+        ++fifo_count_;
+    }
     void let_arrive();
     // Reads from the line into from_line_; false when nothing came.
     bool read_line();
     void transmit(uint8_t c);
     bool receive_interrupts_on() const { return (a_.registers[1] & 0x18) != 0; }
 
+    // Not a character type, so that a character put in the FIFO is not taken by the compiler
+    // for a store into the counts beside it.
+    enum class Held : uint8_t {};
+
     host::Line* line_ = nullptr;
     Channel a_;
     Channel b_;
-    uint8_t fifo_[fifo_size] = {};
+    Held fifo_[fifo_size] = {};
     int fifo_first_ = 0;
     int fifo_count_ = 0;
     unsigned long taken_count_ = 0;
