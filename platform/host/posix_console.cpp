@@ -144,10 +144,10 @@ void PosixConsole::write(const uint8_t* data, size_t count) {
         return;
     }
     at_line_start_ = data[count - 1] == '\n';
-    if (held_ == 0 || held_ + count > output_size) {
-        hold_from_start(data, count);
-    } else if (count == 1) {
+    if (count == 1 && held_ != 0 && held_ < output_size) {
         output_[held_++] = data[0];  // the common case of a polling program: no copy to call
+    } else if (held_ == 0 || held_ + count > output_size) {
+        hold_from_start(data, count);
     } else {
         std::memcpy(output_ + held_, data, count);
         held_ += count;

@@ -40,8 +40,9 @@ class ConsoleOutput {
     explicit ConsoleOutput(ScreenMemory& memory) : screen_(memory) {}
 
     // Takes one byte written to the console; puts what the host terminal gets into out (room
-    // for max_output) and returns how many.
-    size_t feed(uint8_t byte, uint8_t* out) {
+    // for max_output) and returns how many. Always inline: a call of its own for every
+    // character written costs more than the printable character's work.
+    [[gnu::always_inline]] size_t feed(uint8_t byte, uint8_t* out) {
         if (parser_.prints(byte)) {  // most of what comes: no event to build and take apart
             const CursorBefore before = cursor_before();
             screen_.print(byte);

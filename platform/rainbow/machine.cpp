@@ -105,14 +105,7 @@ bool RainbowMachine::idle() {
     return idle;
 }
 
-void RainbowMachine::take_in_line() {
-    // A cause the handler left standing waits for the program to make room, which it makes
-    // a character at a time between looks: asked at every look, the handler would take one
-    // character and refuse the next each time.
-    if (looks_to_skip_ > 0) {
-        --looks_to_skip_;
-        return;
-    }
+void RainbowMachine::take_in_line_now() {
     if (servicing_ || dos::com_line(1) == nullptr) {
         return;
     }

@@ -104,7 +104,16 @@ class RainbowMachine {
     RainbowMachine& operator=(const RainbowMachine&) = delete;
 
     // Takes in what the line has brought, through the controller's FIFO and interrupt.
-    void take_in_line();
+    void take_in_line() {
+        // A cause the handler left standing waits for the program to make room, which it
+        // makes a character at a time between looks: asked at every look, the handler would
+        // take one character and refuse the next each time.
+        if (looks_to_skip_ > 0) {
+            --looks_to_skip_;
+            return;
+        }
+        take_in_line_now();
+    }
     // The program looks for keys in vain, and it has nothing to do: it showed nothing since
     // the last look.
     bool idle();
@@ -123,6 +132,8 @@ class RainbowMachine {
     int open_screen_reads() const { return screen_reads_; }
 
   private:
+    // Out of line: the skipped looks need no registers saved.
+    [[gnu::noinline]] void take_in_line_now();
     friend void out_port(uint8_t, uint8_t);
     friend uint8_t in_port(uint8_t);
     friend void disable_interrupts();

@@ -175,6 +175,10 @@ void RainbowConsole::collect() {
     if (busy && ++busy_looks_ % busy_looks_per_question != 0) {
         return;
     }
+    ask_for_keys();
+}
+
+void RainbowConsole::ask_for_keys() {
     // One byte may give a key sequence's worth of keys; the rest waits in the terminal.
     while (keys_.count() < keys_.capacity - max_key_text) {
         std::optional<uint8_t> c = terminal_.poll_key();

@@ -59,6 +59,9 @@ class RainbowConsole : public host::Console, private KeyOut {
   private:
     void key(const RainbowKey& key) override;  // KeyOut
     void collect();
+    // Out of line: the looks that do not ask, most of them while the screen is busy, need no
+    // registers saved.
+    [[gnu::noinline]] void ask_for_keys();
     void feed_key_byte(uint8_t c);
     bool time_is_up() const;
     std::optional<uint8_t> next_text_byte();

@@ -179,28 +179,33 @@ void VtScreen::write_cells(int row, int column, const uint8_t* characters,
 // In insert mode the character that wraps to a new line takes its first column without
 // pushing the line along (tmux does so).
 void VtScreen::print_character(uint8_t c) {
-    bool wrapped = false;
-    if (wrap_pending()) {
-        wrapped = autowrap_;
-        if (autowrap_) {
-            wrapped_lines_.set(line_slot(row_));
-            column_ = 0;
-            advance_line();
-        } else {
-            column_ = columns_ - 1;
-        }
-    }
+    const bool wrapped = wrap_pending() && wrap_before_print();
     if (insert_ && !wrapped) {
-        for (int column = columns_ - 1; column > column_; --column) {
-            const Cell moved = cell(row_, column - 1);
-            put(row_, column, moved.character, moved.attribute);
-        }
+        make_room_at_cursor();
     }
     const bool line_drawing = shifted_out_ ? g1_line_drawing_ : g0_line_drawing_;
     const bool drawn = line_drawing && c >= first_line_drawing && c <= last_line_drawing;
     put(row_, column_, drawn ? static_cast<uint8_t>(c - first_line_drawing) : c, attribute_);
     if (column_ < columns_ - 1 || autowrap_) {
         ++column_;
+    }
+}
+
+bool VtScreen::wrap_before_print() {
+    if (!autowrap_) {
+        column_ = columns_ - 1;
+        return false;
+    }
+    wrapped_lines_.set(line_slot(row_));
+    column_ = 0;
+    advance_line();
+    return true;
+}
+
+void VtScreen::make_room_at_cursor() {
+    for (int column = columns_ - 1; column > column_; --column) {
+        const Cell moved = cell(row_, column - 1);
+        put(row_, column, moved.character, moved.attribute);
     }
 }
 

@@ -72,6 +72,10 @@ class VtScreen {
     static void run(const Action* table, VtScreen& screen, const VtEvent& event);
 
     void print_character(uint8_t c);
+    // Out of line, as most characters need neither: the wrap a character pending at the
+    // margin makes first (true when it wrapped), and insert mode's shift to the right.
+    [[gnu::noinline]] bool wrap_before_print();
+    [[gnu::noinline]] void make_room_at_cursor();
 
     // Controls.
     void backspace(const VtEvent&);
