@@ -31,8 +31,11 @@ uint8_t ring[receive_ring_size];
 volatile uint16_t put_position = 0;
 volatile uint16_t take_position = 0;
 
-// Hundredths of a second (10 to 20 ms) from stopping to take characters to sending XOFF.
-constexpr uint32_t xoff_delay = 2;
+// Hundredths of a second from stopping to take characters to sending XOFF: long enough for
+// a writer that is short of CPU (a shell's cat on a loaded host) to have filled the
+// pseudo-terminal and to wait by itself; short enough that a real line, at 19200 baud at
+// most, brings no more than the host's own buffer holds meanwhile.
+constexpr uint32_t xoff_delay = 25;
 
 // Flow control is on, the high mark is passed and the XOFF has not gone out yet.
 bool holding = false;

@@ -62,7 +62,7 @@ TEST_F(SerialTest, TwoThousandAtOnceGiveOneXoffAndOneXon) {
         received.push_back(static_cast<char>(*sys_port_input()));
         look_at_the_keyboard();
     }
-    EXPECT_EQ(pc.com1().sent(), "\x13");  // 10 to 20 ms later
+    EXPECT_EQ(pc.com1().sent(), "\x13");  // a quarter of a second later
     EXPECT_TRUE(xoff_sent);
     while (received.size() < data.size()) {
         look_at_the_keyboard();
