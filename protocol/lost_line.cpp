@@ -3,16 +3,11 @@
 #include "core/settings.h"
 #include "core/system_layer.h"
 #include "platform/dos/dos.h"
-#include "protocol/retries.h"
 
 namespace tarnel {
 
 const char* lost_line_text() {
     return settings.port_select == 1 ? "COM1 line lost$" : "COM2 line lost$";
-}
-
-void fail_on_lost_line() {
-    abort_transfer();
 }
 
 void show_lost_line() {

@@ -7,10 +7,6 @@ namespace tarnel {
 // "COM1 line lost" or "COM2 line lost", for the current port, "$"-ended.
 const char* lost_line_text();
 
-// The wait failed because the line is lost: the transfer is abandoned, its file handled as an
-// abandoned transfer's is.
-void fail_on_lost_line();
-
 // Where no status screen tells the end: "?Failed: COM1 line lost" on a new line, when the line
 // is lost.
 void show_lost_line();

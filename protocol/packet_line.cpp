@@ -2,9 +2,9 @@
 #include "core/protocol_state.h"
 #include "core/settings.h"
 #include "core/system_layer.h"
-#include "protocol/lost_line.h"
 #include "protocol/packet_debug.h"
 #include "protocol/packet_io.h"
+#include "protocol/retries.h"
 #include "protocol/transfer_events.h"
 
 namespace tarnel {
@@ -92,7 +92,7 @@ bool after_line(uint8_t flag_on_entry) {
 bool after_failed_wait(uint8_t flag_on_entry) {
     const uint8_t flag = process.interrupt_flag;
     if (line_lost) {
-        fail_on_lost_line();
+        abort_transfer();
     } else if (flag == 'C') {
         protocol_state.transfer_state = 'A';
     } else if (flag == 'E') {
