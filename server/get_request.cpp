@@ -18,7 +18,6 @@ namespace {
 constexpr uint8_t get_tries = 6;
 
 void get_failed() {
-    transfer_counters.screen_up = false;
     if (!request_aborted() && !settings.remote) {
         status_show_error("?Unable to receive initiate$");
     }

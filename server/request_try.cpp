@@ -11,6 +11,7 @@
 #include "protocol/packet_io.h"
 #include "server/requests.h"
 #include "transfer/receive_file.h"
+#include "transfer/transfer_counters.h"
 
 namespace tarnel {
 
@@ -18,7 +19,9 @@ bool request_aborted() {
     return protocol_state.transfer_state == 'A';
 }
 
+// A GET's status screen goes with its request unless a transfer took it over.
 void end_request() {
+    transfer_counters.screen_up = false;
     show_lost_line();
     sys_port_restore();
     restore_block_check();

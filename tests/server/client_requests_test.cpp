@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "tests/server/fake_server.h"
 #include "tests/support/server_fixture.h"
+#include "transfer/transfer_counters.h"
 
 namespace tarnel::test {
 namespace {
@@ -202,6 +203,15 @@ TEST_F(ClientRequests, SixRequestsWithoutASendInitGiveUp) {
     const std::string screen = session("get foo.txt\r");
     EXPECT_EQ(server.requests.size(), 6u);
     EXPECT_NE(screen.find("?Unable to receive initiate"), std::string::npos);
+}
+
+// The GET's status screen is gone: a later wait without a time-out has none to warn on.
+TEST_F(ClientRequests, ControlCAtTheRequestEndsGetAndItsScreen) {
+    when_waiting(pc, pc.com1(), {[this] { pc.type("\x03"); }});
+    session("get foo.txt\r");
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].type, 'R');
+    EXPECT_FALSE(transfer_counters.screen_up);
 }
 
 TEST_F(ClientRequests, TheServersErrorEndsTheTransferWithItsText) {
