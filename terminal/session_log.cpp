@@ -16,12 +16,16 @@ void empty_log_buffer() {
     session_log.free_count = log_record_size;
 }
 
+void close_log_file() {
+    dos::close_file(session_log.fcb);  // 10h
+    session_log.open = 0;
+}
+
 // A write that fails (a full disk) is told once and ends the log: the file keeps the records
 // that reached it, and nothing more is logged.
 void stop_failed_log() {
     dos::display_string("\r\n?Unable to write log file\r\n$");  // 09h
-    dos::close_file(session_log.fcb);                           // 10h
-    session_log.open = 0;
+    close_log_file();
 }
 
 // The log buffer is the disk transfer area only for the one write.
@@ -80,8 +84,7 @@ void close_session_log() {
         session_log.fcb.file_size -= session_log.free_count;
         empty_log_buffer();
     }
-    dos::close_file(session_log.fcb);  // 10h
-    session_log.open = 0;
+    close_log_file();
 }
 
 void close_session_log_on_exit() {
