@@ -519,9 +519,9 @@ TEST_F(Transfer, ControlCEndsOneSideSilently) {
 }
 
 // The sender of a transfer ended by Control-C at the receiver goes on retrying its data. The
-// next RECEIVE NAKs those packets, so the sender comes to its own end (before, that RECEIVE
-// failed at the first of them and left the sender hanging); the error packet the sender sends
-// when it gives up ends that RECEIVE, and the next transfer goes through.
+// next RECEIVE NAKs those packets, so the sender comes to its own end rather than hanging; the
+// error packet the sender sends when it gives up ends that RECEIVE, and the next transfer goes
+// through.
 TEST_F(Transfer, ReceiveAfterAnInterruptedTransferWaitsOutTheLeftovers) {
     start();
     put("BIG.BIN", binary_of(1 << 20, 13));
