@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/helper_process.h"
 #include "tests/support/program_sessions.h"
 #include "tests/support/pty_session_line.h"
 
@@ -129,10 +130,6 @@ class SocatPair {
     fs::path far_;
     pid_t pid_ = -1;
 };
-
-bool socat_available() {
-    return std::system("command -v socat >/dev/null 2>&1") == 0;
-}
 
 // ---- A line that cannot be opened ----
 
@@ -329,7 +326,7 @@ TEST_F(LostLine, EachBuildTellsItInConnectAndFailsATransfer) {
 // socat's links go with it and come again when it starts again: the program, waiting in
 // CONNECT, opens the line again by itself; keys typed meanwhile went nowhere.
 TEST_F(LostLine, ADeviceLinkThatComesBackIsOpenedAgainInConnect) {
-    if (!socat_available()) {
+    if (find_program("socat").empty()) {
         GTEST_SKIP() << "socat is not installed";
     }
     SocatPair pair(new_directory());
