@@ -10,14 +10,13 @@ usage: idle_wakeups.py BUILD_DIR [--seconds S]
 
 import argparse
 import os
-import pty
-import select
 import shutil
-import signal
 import sys
 import tempfile
-import time
 import tty
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from pty_console import Console, pump  # noqa: E402
 
 BUILDS = ["generic", "rainbow", "hp150"]
 # (what is measured, what is typed to get there)
@@ -31,52 +30,23 @@ WAITS = [
 SETTLE_SECONDS = 1.0
 
 
-class Console:
-    """A program with a new pseudo-terminal as its console; what it shows is read and dropped."""
+def drain(console, seconds):
+    """Reads what the program shows for that long."""
+    pump([console], lambda: False, seconds)
 
-    def __init__(self, argv, cwd):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            try:
-                os.chdir(cwd)
-                os.execvp(argv[0], argv)
-            finally:
-                os._exit(127)
 
-    def type(self, keys):
-        os.write(self.fd, keys.encode())
+def running(console):
+    """Whether the program still runs; it is not reaped, so that its console closes as usual."""
+    with open(f"/proc/{console.pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
 
-    def drain(self, seconds):
-        """Reads what the program shows for that long."""
-        deadline = time.monotonic() + seconds
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return
-            ready, _, _ = select.select([self.fd], [], [], left)
-            if ready:
-                try:
-                    os.read(self.fd, 65536)
-                except OSError:
-                    return
 
-    def running(self):
-        return os.waitpid(self.pid, os.WNOHANG)[0] == 0
-
-    def wakeups(self):
-        with open(f"/proc/{self.pid}/status") as status:
-            for line in status:
-                if line.startswith("voluntary_ctxt_switches:"):
-                    return int(line.split()[1])
-        return 0
-
-    def close(self):
-        try:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        except (OSError, ChildProcessError):
-            pass
-        os.close(self.fd)
+def wakeups(console):
+    with open(f"/proc/{console.pid}/status") as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
 
 
 def silent_line():
@@ -88,11 +58,11 @@ def silent_line():
 
 def rate(console, seconds):
     """Wake-ups per second; None when the program is not running to be measured."""
-    if not console.running():
+    if not running(console):
         return None
-    before = console.wakeups()
-    console.drain(seconds)
-    return (console.wakeups() - before) / seconds if console.running() else None
+    before = wakeups(console)
+    drain(console, seconds)
+    return (wakeups(console) - before) / seconds if running(console) else None
 
 
 def shown(figure):
@@ -103,26 +73,26 @@ def measure_program(program, typed, seconds, directory):
     master, slave, name = silent_line()
     console = Console([program, "--com1", name], directory)
     try:
-        console.drain(SETTLE_SECONDS)
+        drain(console, SETTLE_SECONDS)
         for keys in typed:
             console.type(keys)
-            console.drain(SETTLE_SECONDS / 2)
-        console.drain(SETTLE_SECONDS)
+            drain(console, SETTLE_SECONDS / 2)
+        drain(console, SETTLE_SECONDS)
         return rate(console, seconds)
     finally:
-        console.close()
+        console.close(grace=0)
         os.close(master)
         os.close(slave)
 
 
 def measure_picocom(seconds, directory):
     master, slave, name = silent_line()
-    console = Console(["picocom", "--quiet", name], directory)
+    console = Console([shutil.which("picocom"), "--quiet", name], directory)
     try:
-        console.drain(SETTLE_SECONDS * 2)
+        drain(console, SETTLE_SECONDS * 2)
         return rate(console, seconds)
     finally:
-        console.close()
+        console.close(grace=0)
         os.close(master)
         os.close(slave)
 
