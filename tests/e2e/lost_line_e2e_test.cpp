@@ -19,7 +19,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/helper_process.h"
@@ -98,12 +97,8 @@ class SocatPair {
             ::_exit(127);
         }
         // socat tells nobody when its links are made: they are looked for.
-        const auto deadline = std::chrono::steady_clock::now() + default_timeout;
-        while (!(fs::exists(line_) && fs::exists(far_))) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return ::testing::AssertionFailure() << "socat made no links";
-            }
-            std::this_thread::sleep_for(milliseconds(10));
+        if (!eventually([&] { return fs::exists(line_) && fs::exists(far_); })) {
+            return ::testing::AssertionFailure() << "socat made no links";
         }
         return ::testing::AssertionSuccess();
     }

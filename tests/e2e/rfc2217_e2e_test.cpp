@@ -17,7 +17,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "tests/support/helper_process.h"
 #include "tests/support/program_sessions.h"
@@ -26,12 +25,10 @@ namespace tarnel::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr char prompt[] = "\r\nTarnel-MS>";
 constexpr char connected[] = "C to return to PC]";
 constexpr std::chrono::seconds transfer_limit{120};
-constexpr auto poll_step = std::chrono::milliseconds(10);
 
 // A loopback port nobody listens on now.
 int free_port() {
@@ -54,20 +51,6 @@ bool accepts_connections(int port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
     return ::connect(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-}
-
-// Asks until `ready` holds or the default timeout passes; what is waited for (a file a
-// helper makes, a port it opens, a speed it sets) gives no event to wait on.
-template <typename Ready>
-bool eventually(Ready ready) {
-    const auto deadline = Clock::now() + default_timeout;
-    while (!ready()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(poll_step);
-    }
-    return true;
 }
 
 std::string stty_speed(const fs::path& device) {

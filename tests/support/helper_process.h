@@ -5,9 +5,13 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/support/pty_session_stream.h"
 
 namespace tarnel::test {
 
@@ -30,5 +34,19 @@ class HelperProcess {
 // The path of the program of that name on PATH or in /usr/sbin (where daemons such as ser2net
 // live, off a user's PATH); empty when it is not installed.
 std::string find_program(const std::string& name);
+
+// Asks until `ready` holds or the default timeout passes; what is waited for (a file a
+// helper makes, a port it opens, a speed it sets) gives no event to wait on.
+template <typename Ready>
+bool eventually(Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + default_timeout;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 }  // namespace tarnel::test
