@@ -93,7 +93,6 @@ bool FdLine::flush() {
     const bool sent = send(io_.held(), io_.held_count());
     io_.sent();
     sent_at_us_ = monotonic_us();
-    write_failed_ = write_failed_ || !sent;
     ended_ = ended_ || !sent;  // a line that takes nothing more is gone
     return sent;
 }
@@ -131,7 +130,6 @@ bool FdLine::write_wire(const uint8_t* data, size_t count) {
         return false;
     }
     if (!io_.has_room(count) && !flush()) {
-        write_failed_ = false;
         return false;
     }
     if (count >= LineBuffer::output_size) {
@@ -139,10 +137,6 @@ bool FdLine::write_wire(const uint8_t* data, size_t count) {
         return !ended_;
     }
     io_.hold(data, count);
-    if (write_failed_) {
-        write_failed_ = false;
-        return false;
-    }
     return true;
 }
 

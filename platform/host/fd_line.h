@@ -73,7 +73,6 @@ class FdLine : public Line {
     bool ended_ = false;
     LineBuffer io_;
     long sent_at_us_ = -answer_wait_us;  // when held output last left
-    bool write_failed_ = false;          // a flush failed: the next write reports it
 };
 
 // The termios speed for a baud rate; false when the host has none for it.
