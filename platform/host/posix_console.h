@@ -17,7 +17,6 @@
 
 #include "platform/host/host.h"
 #include "platform/host/monotonic.h"
-#include "platform/host/posix_clock.h"
 
 namespace host {
 
