@@ -11,7 +11,7 @@ LastingLine::LastingLine(std::unique_ptr<FdLine> open) : open_(std::move(open)) 
     spec_.kind = LineKind::fd;
 }
 
-FdLine* LastingLine::settle() {
+FdLine* LastingLine::connection() {
     if (open_ && open_->ended()) {
         open_.reset();
         looked_at_us_ = monotonic_us();
@@ -36,33 +36,29 @@ void LastingLine::open_again() {
     }
 }
 
-FdLine* LastingLine::connection() {
-    return settle();
-}
-
 size_t LastingLine::read(uint8_t* buffer, size_t count) {
-    FdLine* line = settle();
+    FdLine* line = connection();
     return line == nullptr ? 0 : line->read(buffer, count);
 }
 
 bool LastingLine::input_ready() {
-    FdLine* line = settle();
+    FdLine* line = connection();
     return line != nullptr && line->input_ready();
 }
 
 bool LastingLine::write(const uint8_t* data, size_t count) {
-    FdLine* line = settle();
+    FdLine* line = connection();
     return line != nullptr && line->write(data, count);
 }
 
 bool LastingLine::send_break() {
-    FdLine* line = settle();
+    FdLine* line = connection();
     return line != nullptr && line->send_break();
 }
 
 // The speed set is the one the line comes back with.
 bool LastingLine::set_speed(uint32_t baud) {
-    FdLine* line = settle();
+    FdLine* line = connection();
     if (line == nullptr || !line->set_speed(baud)) {
         return false;
     }
@@ -71,7 +67,7 @@ bool LastingLine::set_speed(uint32_t baud) {
 }
 
 bool LastingLine::lost() {
-    return settle() == nullptr;
+    return connection() == nullptr;
 }
 
 // The far end may have gone while nobody looked: a look at the line tells.
@@ -79,7 +75,7 @@ void LastingLine::reconnect() {
     if (open_) {
         open_->input_ready();
     }
-    if (settle() == nullptr) {
+    if (connection() == nullptr) {
         open_again();
     }
 }

@@ -33,15 +33,14 @@ class LastingLine : public Line {
     bool lost() override;
     void reconnect() override;
 
-    // The open connection; nullptr while the line is lost.
+    // The open connection; nullptr while the line is lost. An ended connection is dropped
+    // here, and a lost device looked for when it is time.
     FdLine* connection();
     // Lost, and its device is looked for again: a wait on the line ends within
     // reopen_interval_ms to look.
     bool awaiting_device() const { return !open_ && spec_.kind == LineKind::device; }
 
   private:
-    // Drops an ended connection; while lost, looks for the device when it is time.
-    FdLine* settle();
     void open_again();
 
     LineSpec spec_;
