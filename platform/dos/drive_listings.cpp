@@ -33,8 +33,10 @@ bool inside(const std::string& root, const std::string& path) {
 }
 
 VisibleFile visible_file(const std::string& root, const std::string& directory,
-                         const host::DirectoryEntry& entry) {
+                         const host::DirectoryEntry& entry,
+                         const char form[directory_form_length]) {
     VisibleFile file;
+    std::memcpy(file.form, form, directory_form_length);
     file.host_path = directory + "/" + entry.name;
     file.blocked = entry.is_other || (entry.is_link && !inside(root, file.host_path));
     file.is_directory = entry.is_directory && !file.blocked;
@@ -55,22 +57,21 @@ bool read_listing(const std::string& root, const std::string& directory,
     files.clear();
     ShortNames short_names;
     std::vector<const host::DirectoryEntry*> long_named;
+    char form[directory_form_length];
     for (const auto& entry : entries) {
-        VisibleFile file = visible_file(root, directory, entry);
         if (is_aside_name(entry.name)) {
             continue;
         }
-        if (!directory_form_of_host_name(entry.name, file.form)) {
+        if (!directory_form_of_host_name(entry.name, form)) {
             long_named.push_back(&entry);
             continue;
         }
-        short_names.hold(file.form);
-        files.push_back(file);
+        short_names.hold(form);
+        files.push_back(visible_file(root, directory, entry, form));
     }
     for (const host::DirectoryEntry* entry : long_named) {
-        VisibleFile file = visible_file(root, directory, *entry);
-        if (short_names.assign(entry->name, file.form)) {
-            files.push_back(file);
+        if (short_names.assign(entry->name, form)) {
+            files.push_back(visible_file(root, directory, *entry, form));
         }
     }
     // Two host names differing only in case give one DOS name: the first in order is seen.
