@@ -26,10 +26,6 @@ using generic::port_handle;
 
 namespace {
 
-constexpr uint16_t error_access_denied = 5;
-constexpr uint16_t error_invalid_handle = 6;
-constexpr uint16_t error_not_ready = 21;  // the device's line is lost
-
 uint8_t read_buffer = 0;
 
 // A port that answers "not ready" has its line.
@@ -61,8 +57,8 @@ std::optional<uint8_t> sys_port_input() {
         return std::nullopt;
     }
     auto read = dos::read_handle(port_handle, &read_buffer, 1);  // 3Fh
-    line_lost = read.error == error_not_ready;
-    if (read.error == error_access_denied || read.error == error_invalid_handle) {
+    line_lost = read.error == dos::error_not_ready;
+    if (read.error == dos::error_access_denied || read.error == dos::error_invalid_handle) {
         dos::display_string("\r\nError reading from device$");  // 09h
         return std::nullopt;
     }

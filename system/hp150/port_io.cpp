@@ -14,7 +14,6 @@ using hp150::port_handle;
 namespace {
 
 constexpr uint8_t break_control_string[] = {0x06, 0x08};
-constexpr uint16_t error_not_ready = 21;  // the device's line is lost
 
 uint8_t read_buffer[hp150::read_buffer_size];
 size_t take_position = 0;
@@ -28,7 +27,7 @@ bool fill_read_buffer() {
         }
     }
     auto read = dos::read_control_channel(port_handle, read_buffer, sizeof read_buffer);  // 44h/02h
-    line_lost = read.error == error_not_ready;
+    line_lost = read.error == dos::error_not_ready;
     if (!read.ok() || read.value == 0) {
         return false;
     }
