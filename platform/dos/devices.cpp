@@ -38,6 +38,8 @@ DeviceEntry device_table[] = {
     {"LPT1", 5, nullptr},        {nullptr, standard_error_device_id, &standard_error_device},
 };
 constexpr int device_table_size = sizeof device_table / sizeof device_table[0];
+// The handles reach standard error by its place, as no name reaches it.
+static_assert(standard_error_device_id == device_table_size - 1);
 
 Device* installed[device_table_size] = {};
 
