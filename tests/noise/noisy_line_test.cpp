@@ -293,6 +293,11 @@ TEST_P(NoisyLine, NoDamagedFileIsReportedComplete) {
     ASSERT_TRUE(counts.has_value()) << printable(relay_->session().output());
     std::cout << testing::PrintToString(GetParam()) << " line: A to B "
               << counts_text(counts->a_to_b) << "; B to A " << counts_text(counts->b_to_a) << "\n";
+    // A relay that damaged nothing would let every case pass without testing anything.
+    const auto faults = [](const RelayDirectionCounts& c) {
+        return c.corrupted + c.dropped + c.duplicated + c.delayed;
+    };
+    EXPECT_GT(faults(counts->a_to_b) + faults(counts->b_to_a), 0u);
 }
 
 std::string case_name(const testing::TestParamInfo<LineCase>& info) {
